@@ -1,0 +1,47 @@
+// What the layer's other libraries (user32, the resource loaders) use of gdi32 beyond the public calls.
+//
+// Pixel forms: a colour bitmap is 32-bit XRGB (0x00RRGGBB), rows top-down, `stride` bytes apart; a
+// monochrome bitmap is 1 bit per pixel, most significant bit leftmost, 1 = white, rows top-down, each row
+// padded to a multiple of 4 bytes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct PixelBuffer {
+    uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;  // bytes
+};
+
+// A DC that draws onto pixels someone else owns (a window's surface). `fetch` is asked for the current
+// pixels at every drawing call, so the surface may move or change size between calls; `drawn` hears of
+// every call that changed them. Freed with GdiDeleteSurfaceDC.
+using SurfaceFetch = PixelBuffer (*)(void* context);
+using SurfaceDrawn = void (*)(void* context);
+HDC GdiCreateSurfaceDC(SurfaceFetch fetch, SurfaceDrawn drawn, void* context);
+void GdiDeleteSurfaceDC(HDC hdc);
+
+// A bitmap of 1 or 32 bits per pixel, zero-filled (black), for decoders to fill. Null when the size is
+// not positive or cannot be allocated.
+HBITMAP GdiCreateBitmap(int width, int height, int bitsPerPixel);
+
+struct BitmapBits {
+    uint8_t* bits;
+    int width;
+    int height;
+    int bitsPerPixel;  // 1 or 32
+    int stride;        // bytes
+};
+bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out);
+
+// Decodes a packed DIB (BITMAPINFOHEADER, colour table, rows) into a bitmap in the display's form; a
+// black-and-white 1-bit picture becomes a monochrome bitmap. Null when the data is malformed or
+// unsupported; never reads past `size`.
+HBITMAP GdiBitmapFromPackedDib(const void* data, size_t size);
+
+// Live GDI objects (DCs, bitmaps, brushes), stock objects excluded.
+size_t GdiLiveObjects();

@@ -1,0 +1,93 @@
+// The seam between the Win32 layer and the machine it runs on.
+//
+// user32 and winmm call these; a host implements all of them. Two hosts exist and exactly one is linked into
+// a program: headless/ (a virtual clock, windows in memory, a scripted user; for tests) and sdl/ (a real
+// window, real sound and a real dialog; the shipped Linux program). Everything the layer knows about a
+// display, a clock or a sound device comes through here.
+//
+// Threading: every call comes from the thread that runs the message loop, except the audio pull, which the
+// host makes on its own audio thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+using WindowId = uint32_t;  // 0: none
+using DialogId = uint32_t;  // 0: none
+
+// 32-bit XRGB pixels (0x00RRGGBB), rows top-down, `pitch` bytes apart. Valid until the window's next
+// ClientSized event or its destruction; fetch it again after either.
+struct Surface {
+    uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+
+enum class Placement { Normal, Minimized, Maximized };
+
+struct WindowDesc {
+    const char* title;
+    int x, y;                        // outer top-left, screen pixels
+    int clientWidth, clientHeight;   // the layer subtracts its own frame metrics before asking
+    Placement placement;
+    bool visible;
+    const uint32_t* icon;            // 0xAARRGGBB, rows top-down; may be null
+    int iconWidth, iconHeight;
+};
+
+enum class EventKind {
+    ClientSized,     // window, width x height (0 x 0 when minimised), placement
+    Exposed,         // window: shown content was lost and must be repainted
+    CloseRequested,  // window: the user asked to close it (the frame's close button)
+    DialogAnswered,  // dialog: the user dismissed it (OK, Enter or Escape)
+};
+
+struct Event {
+    EventKind kind;
+    WindowId window;
+    DialogId dialog;
+    int width, height;
+    Placement placement;
+};
+
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+
+// Starts the host. False, with a one-line reason, when it cannot give windows (no display, say).
+bool Open(std::string& reason);
+
+// Milliseconds since the host was opened, on the host's clock (virtual on the headless host).
+uint64_t Now();
+
+// The next event from the machine, waiting no longer than `deadline` on the host clock. False when the
+// deadline came first. Never spins: the thread sleeps until something happens.
+bool WaitEvent(uint64_t deadline, Event& event);
+
+// 0, with a one-line reason, when no window can be made.
+WindowId CreateWindow(const WindowDesc& desc, std::string& reason);
+void DestroyWindow(WindowId window);
+void SetVisible(WindowId window, bool visible);
+// Asks for a new placement; the resulting client size arrives as a ClientSized event.
+void SetPlacement(WindowId window, Placement placement);
+// Asks for a new client size (restored windows); the result arrives as a ClientSized event.
+void SetClientSize(WindowId window, int width, int height);
+Surface WindowSurface(WindowId window);
+// Puts the whole surface on screen at once.
+void Present(WindowId window);
+
+// The screen the windows live on, for maximising.
+void ScreenSize(int& width, int& height);
+
+// Shows a dialog modal to `owner` with one OK button and returns at once; its answer arrives as a
+// DialogAnswered event.
+DialogId ShowDialog(WindowId owner, const char* title, const char* text);
+
+// The host pulls interleaved signed 16-bit frames on its audio thread and converts them to its device's
+// format. False (and the program runs silent) when there is no sound device.
+using AudioPull = void (*)(void* context, int16_t* samples, int frames);
+bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context);
+void CloseAudio();
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// The multimedia subset this project's program uses: PlaySoundA and its flags (winmm/).
+#pragma once
+
+#include <windows.h>
+
+#define SND_SYNC 0x0000
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+#define SND_MEMORY 0x0004
+#define SND_LOOP 0x0008
+#define SND_NOSTOP 0x0010
+#define SND_PURGE 0x0040
+#define SND_NOWAIT 0x00002000L
+#define SND_ALIAS 0x00010000L
+#define SND_FILENAME 0x00020000L
+#define SND_RESOURCE 0x00040004L
+
+BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | test
+set -euo pipefail
+
+build=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
+test=("${build[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
+      g++-mingw-w64-i686 binutils-mingw-w64-i686 python3 python3-pefile valgrind)
+
+case "${1:-}" in
+  run) wanted=("${build[@]}") ;;
+  test) wanted=("${test[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
