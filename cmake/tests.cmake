@@ -9,6 +9,7 @@ function(zorva_add_tests folder)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${folder})
+    target_compile_definitions(${name} PRIVATE ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_libraries(${name} PRIVATE program platform platform_host_headless app_resources
                           GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
