@@ -4,7 +4,7 @@ set -euo pipefail
 
 build=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
 test=("${build[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
-      g++-mingw-w64-i686 binutils-mingw-w64-i686 python3 python3-pefile valgrind)
+      g++-mingw-w64-i686 binutils-mingw-w64-i686 python3 python3-pefile valgrind time)
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
