@@ -1,0 +1,3 @@
+#include "picture_set.h"
+
+PictureSet pictures;
