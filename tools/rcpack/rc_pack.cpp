@@ -1,0 +1,314 @@
+#include "rc_pack.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace rcpack {
+namespace {
+
+constexpr uint16_t kRtIcon = 3;
+constexpr uint16_t kRtGroupIcon = 14;
+constexpr uint64_t kMaxResourceSize = 0xFFFFFFFFu;
+
+uint16_t Read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Read32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put16(out, static_cast<uint16_t>(v));
+    Put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A path in a GNU assembler string: quotes and backslashes escaped, anything unprintable in octal.
+std::string AssemblerString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// A text in a C++ string literal.
+std::string CppString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F || c == '?') {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t& length, std::string& error)
+{
+    constexpr size_t kFileHeader = 14;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+        error = "not a bitmap file (no \"BM\" signature)";
+        return false;
+    }
+    if (size <= kFileHeader + 4) {
+        error = "bitmap file too short to hold a header";
+        return false;
+    }
+    offset = kFileHeader;
+    length = size - kFileHeader;
+    return true;
+}
+
+bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>& images, std::string& error)
+{
+    images.clear();
+    if (size < 6 || Read16(data) != 0 || Read16(data + 2) != 1) {
+        error = "not an icon file (bad ICONDIR header)";
+        return false;
+    }
+    uint16_t count = Read16(data + 4);
+    if (count == 0) {
+        error = "icon file holds no image";
+        return false;
+    }
+    if (6 + 16 * static_cast<uint64_t>(count) > size) {
+        error = "icon file directory runs past the end of the file";
+        return false;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t* entry = data + 6 + 16 * i;
+        IconImageSlice image{entry[0], entry[1], entry[2], Read16(entry + 4), Read16(entry + 6), Read32(entry + 12),
+                             Read32(entry + 8)};
+        if (image.size == 0 || static_cast<uint64_t>(image.offset) + image.size > size) {
+            error = "icon image " + std::to_string(i + 1) + " lies outside the file";
+            return false;
+        }
+        // A BITMAPINFOHEADER image knows its own planes and bit count.
+        const uint8_t* header = data + image.offset;
+        if (image.size >= 16 && Read32(header) >= 40) {
+            if (image.planes == 0)
+                image.planes = Read16(header + 12);
+            if (image.bitCount == 0)
+                image.bitCount = Read16(header + 14);
+        }
+        images.push_back(image);
+    }
+    return true;
+}
+
+std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId)
+{
+    std::vector<uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<uint16_t>(images.size()));
+    for (size_t i = 0; i < images.size(); ++i) {
+        const IconImageSlice& image = images[i];
+        out.push_back(image.width);
+        out.push_back(image.height);
+        out.push_back(image.colorCount);
+        out.push_back(0);
+        Put16(out, image.planes);
+        Put16(out, image.bitCount);
+        Put32(out, image.size);
+        Put16(out, static_cast<uint16_t>(firstId + i));
+    }
+    return out;
+}
+
+bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>& resources,
+                std::vector<std::filesystem::path>& inputs, std::string& error)
+{
+    resources.clear();
+    inputs.clear();
+    std::string where = script.string();
+
+    std::vector<uint8_t> text;
+    if (!ReadFile(script, text)) {
+        error = where + ": cannot read the resource script";
+        return false;
+    }
+    inputs.push_back(std::filesystem::absolute(script));
+
+    std::vector<RcStatement> statements;
+    RcError parseError;
+    if (!ParseRcScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), statements,
+                       parseError)) {
+        error = where + ":" + std::to_string(parseError.line) + ": " + parseError.message;
+        return false;
+    }
+
+    std::filesystem::path folder = std::filesystem::absolute(script).parent_path();
+    std::set<std::tuple<uint16_t, std::string, uint16_t, uint16_t>> keys;
+    uint32_t nextIconId = 1;
+    for (const RcStatement& statement : statements) {
+        auto fail = [&](const std::string& message) {
+            error = where + ":" + std::to_string(statement.line) + ": " + message;
+            return false;
+        };
+        auto add = [&](PackedResource resource) {
+            if (!keys.emplace(resource.typeId, resource.typeName, resource.id, resource.language).second)
+                return fail("resource " + std::to_string(resource.id) + " collides with another of its type");
+            if (resource.size > kMaxResourceSize)
+                return fail("resource " + std::to_string(resource.id) + " is larger than 4 GiB");
+            resources.push_back(std::move(resource));
+            return true;
+        };
+
+        std::filesystem::path file = (folder / statement.file).lexically_normal();
+        if (file.string().find('\n') != std::string::npos)
+            return fail("file name \"" + statement.file + "\" holds a line break");
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(file, bytes))
+            return fail("cannot read \"" + statement.file + "\" (" + file.string() + ")");
+        inputs.push_back(file);
+
+        PackedResource base;
+        base.typeId = statement.typeId;
+        base.typeName = statement.typeName;
+        base.id = statement.id;
+        base.language = statement.language;
+
+        if (statement.kind == RcKind::Bitmap) {
+            uint64_t offset = 0, length = 0;
+            std::string reason;
+            if (!PackedDibOfBmp(bytes.data(), bytes.size(), offset, length, reason))
+                return fail("\"" + statement.file + "\": " + reason);
+            base.size = length;
+            base.pieces.push_back({file, offset, length, {}});
+            if (!add(std::move(base)))
+                return false;
+        } else if (statement.kind == RcKind::Icon) {
+            std::vector<IconImageSlice> images;
+            std::string reason;
+            if (!ParseIconFile(bytes.data(), bytes.size(), images, reason))
+                return fail("\"" + statement.file + "\": " + reason);
+            if (nextIconId + images.size() > 0x10000)
+                return fail("too many icon images");
+            for (size_t i = 0; i < images.size(); ++i) {
+                PackedResource image;
+                image.typeId = kRtIcon;
+                image.id = static_cast<uint16_t>(nextIconId + i);
+                image.language = statement.language;
+                image.size = images[i].size;
+                image.pieces.push_back({file, images[i].offset, images[i].size, {}});
+                if (!add(std::move(image)))
+                    return false;
+            }
+            base.typeId = kRtGroupIcon;
+            std::vector<uint8_t> directory = IconGroupDirectory(images, static_cast<uint16_t>(nextIconId));
+            base.size = directory.size();
+            base.pieces.push_back({{}, 0, directory.size(), std::move(directory)});
+            nextIconId += static_cast<uint32_t>(images.size());
+            if (!add(std::move(base)))
+                return false;
+        } else {
+            base.size = bytes.size();
+            if (!bytes.empty())
+                base.pieces.push_back({file, 0, bytes.size(), {}});
+            if (!add(std::move(base)))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string GenerateTableSource(const std::vector<PackedResource>& resources)
+{
+    std::ostringstream out;
+    out << "// Generated by rcpack from the resource script: do not edit.\n"
+           "#include \"kernel32/module_resources.h\"\n\n";
+
+    out << "__asm__(\n    \".pushsection .rodata.zorva_resources,\\\"a\\\",@progbits\\n\"\n";
+    for (size_t i = 0; i < resources.size(); ++i) {
+        out << "    \".balign 16\\n\"\n    \"zorva_resource_" << i << ":\\n\"\n";
+        for (const Piece& piece : resources[i].pieces) {
+            if (piece.file.empty()) {
+                for (size_t at = 0; at < piece.bytes.size(); at += 16) {
+                    out << "    \".byte ";
+                    for (size_t j = at; j < piece.bytes.size() && j < at + 16; ++j)
+                        out << (j > at ? "," : "") << static_cast<unsigned>(piece.bytes[j]);
+                    out << "\\n\"\n";
+                }
+            } else {
+                std::string line =
+                    ".incbin " + AssemblerString(piece.file.string()) + ", " + std::to_string(piece.offset) + ", " +
+                    std::to_string(piece.size) + "\n";
+                out << "    " << CppString(line) << "\n";
+            }
+        }
+        // A resource of no bytes still needs an address of its own.
+        if (resources[i].size == 0)
+            out << "    \".byte 0\\n\"\n";
+    }
+    out << "    \".popsection\\n\");\n\n";
+
+    out << "extern \"C\" {\n";
+    for (size_t i = 0; i < resources.size(); ++i)
+        out << "extern const unsigned char zorva_resource_" << i << "[];\n";
+    out << "}\n\nnamespace {\n\nconst ResourceEntry kEntries[] = {\n";
+    for (size_t i = 0; i < resources.size(); ++i) {
+        const PackedResource& r = resources[i];
+        out << "    {" << (r.typeName.empty() ? std::string("nullptr") : CppString(r.typeName)) << ", " << r.typeId
+            << ", " << r.id << ", " << r.language << ", zorva_resource_" << i << ", " << r.size << "u},\n";
+    }
+    if (resources.empty())
+        out << "    {nullptr, 0, 0, 0, nullptr, 0},\n";
+    out << "};\n\nconst ResourceTable kTable = {kEntries, " << resources.size()
+        << "};\n\n"
+           "struct RegisterResources {\n"
+           "    RegisterResources() { SetModuleResources(&kTable); }\n"
+           "} registerResources;\n\n"
+           "}  // namespace\n";
+    return out.str();
+}
+
+}  // namespace rcpack

@@ -1,0 +1,61 @@
+// From a parsed script and the files it names to the resources in their stored forms.
+//
+// BITMAP: the .bmp file less its 14-byte file header (a packed DIB). ICON: each image of the .ico file as an
+// RT_ICON resource, numbered from 1 across the whole script, plus an RT_GROUP_ICON directory laid out as the
+// platform's resource compiler does (a 6-byte header, then 14-byte entries naming the images). Other types:
+// the file's bytes as they are. A resource's bytes are pieces: slices of named files and a few literal bytes,
+// so the generated code can include the media files directly.
+#pragma once
+
+#include "rc_script.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rcpack {
+
+struct Piece {
+    std::filesystem::path file;  // empty: the literal `bytes`
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct PackedResource {
+    uint16_t typeId = 0;   // 0 when typeName is set
+    std::string typeName;
+    uint16_t id = 0;
+    uint16_t language = 0;
+    uint64_t size = 0;
+    std::vector<Piece> pieces;
+};
+
+// Where the packed DIB sits in a .bmp file. False, with a reason, when it is not one.
+bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t& length, std::string& error);
+
+struct IconImageSlice {
+    uint8_t width, height, colorCount;
+    uint16_t planes, bitCount;
+    uint32_t offset, size;
+};
+
+// The images of an .ico file, each checked to lie inside it. Planes and bit count missing from the directory
+// are taken from the image's own header, as the platform's resource compiler does.
+bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>& images, std::string& error);
+
+// The RT_GROUP_ICON bytes for images numbered firstId, firstId + 1, ...
+std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId);
+
+// Parses the script and reads every file it names (relative to the script's folder). `inputs` receives the
+// script and every file read, for the build's dependency list. On failure `error` is "script:line: message".
+bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>& resources,
+                std::vector<std::filesystem::path>& inputs, std::string& error);
+
+// The generated C++ source: the bytes through the assembler's .incbin, a ResourceEntry table, and a static
+// initializer that registers it with SetModuleResources before main runs.
+std::string GenerateTableSource(const std::vector<PackedResource>& resources);
+
+}  // namespace rcpack
