@@ -1,0 +1,95 @@
+// gdi32 bitmaps: CreateBitmap, CreateCompatibleBitmap, and the layer's own GdiCreateBitmap and GdiBitmapBits.
+//
+// Two forms only: 32-bit XRGB colour and 1-bit monochrome (see gdi_internal.h). A new bitmap is black. A
+// width or height of zero gives the stock 1x1 monochrome bitmap; a negative one, another bit count, or a
+// bitmap of more than 2 GiB gives none.
+#include "gdi32/objects.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int64_t kMaxBitmapBytes = 0x7FFFFFFF;
+
+uint32_t NewBitmap(int width, int height, int bitsPerPixel)
+{
+    GdiObject object;
+    object.kind = GdiKind::Bitmap;
+    if (!GdiAllocateBitmap(object.bitmap, width, height, bitsPerPixel))
+        return 0;
+    return GdiAdd(std::move(object));
+}
+
+}  // namespace
+
+bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixel)
+{
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32))
+        return false;
+    int64_t stride = bitsPerPixel == 32 ? int64_t{width} * 4 : (int64_t{width} + 31) / 32 * 4;
+    int64_t bytes = stride * height;  // both below 2^34: no overflow
+    if (bytes > kMaxBitmapBytes)
+        return false;
+    try {
+        bitmap.bits.assign(static_cast<size_t>(bytes / 4), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.bitsPerPixel = bitsPerPixel;
+    bitmap.stride = static_cast<int>(stride);
+    return true;
+}
+
+HBITMAP GdiCreateBitmap(int width, int height, int bitsPerPixel)
+{
+    return GdiHandle<HBITMAP>(NewBitmap(width, height, bitsPerPixel));
+}
+
+bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out)
+{
+    GdiObject* object = GdiFind(GdiValue(hbm));
+    if (!object || object->kind != GdiKind::Bitmap || object->stock)
+        return false;  // the stock bitmap is shared: nobody writes it
+    GdiBitmap& bitmap = object->bitmap;
+    out.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
+    out.width = bitmap.width;
+    out.height = bitmap.height;
+    out.bitsPerPixel = bitmap.bitsPerPixel;
+    out.stride = bitmap.stride;
+    return true;
+}
+
+HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
+{
+    if (nWidth == 0 || nHeight == 0)
+        return GdiHandle<HBITMAP>(GdiStockBitmap());
+    if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32))
+        return nullptr;
+    uint32_t handle = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
+    if (handle && lpBits) {
+        GdiBitmap& bitmap = *GdiFindBitmap(handle);
+        // The caller's rows are word-aligned, ours are 4-byte aligned.
+        size_t rowBytes = (static_cast<size_t>(nWidth) * nBitCount + 15) / 16 * 2;
+        size_t usedBytes = (static_cast<size_t>(nWidth) * nBitCount + 7) / 8;
+        const uint8_t* from = static_cast<const uint8_t*>(lpBits);
+        uint8_t* to = reinterpret_cast<uint8_t*>(bitmap.bits.data());
+        for (int y = 0; y < nHeight; ++y)
+            std::memcpy(to + static_cast<size_t>(y) * bitmap.stride, from + y * rowBytes, usedBytes);
+    }
+    return GdiHandle<HBITMAP>(handle);
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy)
+{
+    if (cx == 0 || cy == 0)
+        return GdiHandle<HBITMAP>(GdiStockBitmap());
+    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    if (!dc)
+        return nullptr;
+    // A memory DC is as deep as the bitmap it holds: monochrome while it holds its default one.
+    int bitsPerPixel = dc->memory ? GdiFindBitmap(dc->bitmap)->bitsPerPixel : 32;
+    return GdiHandle<HBITMAP>(NewBitmap(cx, cy, bitsPerPixel));
+}

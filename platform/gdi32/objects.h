@@ -1,0 +1,90 @@
+// gdi32's object records and the one handle table (tag 1) that holds them.
+//
+// Bitmaps, brushes and DCs share the table, as on the platform, so a handle of one kind given where another
+// is expected finds nothing of that kind. Stock objects live in the table too, are made on first use and are
+// never freed.
+#pragma once
+
+#include "gdi32/gdi_internal.h"
+
+#include <cstdint>
+#include <vector>
+
+enum class GdiKind { Bitmap, Brush, Dc };
+
+struct GdiBitmap {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;  // 1 or 32
+    int stride = 0;        // bytes, a multiple of 4
+    std::vector<uint32_t> bits;
+    uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
+};
+
+struct GdiBrush {
+    COLORREF color = 0;
+    bool hollow = false;      // NULL_BRUSH: paints nothing
+    int selections = 0;       // DCs holding it
+};
+
+struct GdiDc {
+    bool memory = false;
+    uint32_t bitmap = 0;           // memory DCs: the selected bitmap, never 0
+    uint32_t brush = 0;
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    SurfaceFetch fetch = nullptr;  // surface DCs
+    SurfaceDrawn drawn = nullptr;
+    void* context = nullptr;
+};
+
+struct GdiObject {
+    GdiKind kind = GdiKind::Bitmap;
+    bool stock = false;
+    GdiBitmap bitmap;
+    GdiBrush brush;
+    GdiDc dc;
+};
+
+GdiObject* GdiFind(uint32_t handle);
+GdiBitmap* GdiFindBitmap(uint32_t handle);
+GdiBrush* GdiFindBrush(uint32_t handle);
+GdiDc* GdiFindDc(uint32_t handle);
+// 0 when the table is full.
+uint32_t GdiAdd(GdiObject&& object);
+bool GdiRemove(uint32_t handle);
+
+uint32_t GdiStockBitmap();
+uint32_t GdiStockBrush(int index);
+
+// A bitmap record of the given form with zeroed bits; false when the size is not positive or is too large.
+bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixel);
+
+template <typename H>
+uint32_t GdiValue(H handle)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+}
+
+template <typename H>
+H GdiHandle(uint32_t value)
+{
+    return reinterpret_cast<H>(static_cast<uintptr_t>(value));
+}
+
+// COLORREF is 0x00BBGGRR, a colour pixel 0x00RRGGBB.
+inline uint32_t GdiPixelFromColor(COLORREF color)
+{
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+inline COLORREF GdiColorFromPixel(uint32_t pixel)
+{
+    return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+}
+
+// A monochrome pixel for a colour, the nearer of black and white.
+inline bool GdiMonoFromColor(COLORREF color)
+{
+    return (color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF) >= 383;
+}

@@ -1,0 +1,71 @@
+// gdi32's raster engine, shared by BitBlt, PatBlt and the pixel calls.
+//
+// A raster operation is its ternary code: bit (P<<2 | S<<1 | D) of the code is the result for pattern bit P,
+// source bit S and destination bit D. The generic path evaluates that table for every pixel; the fast paths
+// cover what a frame costs every tick (32-bit copy, AND and OR, monochrome to colour, solid fills) and must
+// give exactly the generic path's result, which a seeded random test checks.
+#pragma once
+
+#include "gdi32/objects.h"
+
+#include <cstdint>
+
+// What one DC draws on or reads during one call: a bitmap, or a surface fetched for this call.
+struct GdiPixels {
+    uint8_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;        // bytes; rows are 4-byte aligned
+    int bitsPerPixel = 32;  // 1 or 32
+};
+
+// The DC's pixels; a DC holding the shared stock bitmap has nothing to draw on, only 1x1 black to read.
+GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting);
+
+// One clipped raster operation: every pixel of the rectangle lies inside the destination and the source.
+struct GdiBlit {
+    uint8_t rop3 = 0;
+    GdiPixels dst;
+    int dstX = 0, dstY = 0;
+    GdiPixels src;  // bits null when the operation reads no source
+    int srcX = 0, srcY = 0;
+    int width = 0, height = 0;
+    uint32_t pattern = 0;    // the brush in the destination's form (monochrome: 0 or all ones)
+    uint32_t textPixel = 0;  // a monochrome source's 0 bits on a colour destination: the destination's text
+    uint32_t bkPixel = 0;    // ... and its 1 bits: the destination's background colour
+    uint32_t srcBkPixel = 0; // a colour source on a monochrome destination: 1 where it equals this
+};
+
+constexpr bool GdiRopUsesSource(uint8_t rop3)
+{
+    return ((rop3 >> 2) ^ rop3) & 0x33;
+}
+
+constexpr bool GdiRopUsesPattern(uint8_t rop3)
+{
+    return ((rop3 >> 4) ^ rop3) & 0x0F;
+}
+
+// Pixels travel as 32-bit values: colour as XRGB, monochrome as 0 (black) or all ones (white), so one
+// bitwise evaluation serves both forms.
+inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
+{
+    uint32_t whenClear = 0;  // result bits where d is 0
+    uint32_t whenSet = 0;    // ... and where d is 1
+    for (int ps = 0; ps < 4; ++ps) {
+        uint32_t term = ((ps & 2) ? p : ~p) & ((ps & 1) ? s : ~s);
+        if ((rop3 >> (ps << 1)) & 1)
+            whenClear |= term;
+        if ((rop3 >> ((ps << 1) | 1)) & 1)
+            whenSet |= term;
+    }
+    return (d & (whenClear ^ whenSet)) ^ whenClear;
+}
+
+void GdiRasterize(const GdiBlit& blit);
+void GdiRasterizeGeneric(const GdiBlit& blit);
+// False when no fast path takes this operation.
+bool GdiRasterizeFast(const GdiBlit& blit);
+
+// On by default; off sends everything through the generic path (for tests and measurements).
+void GdiSetFastPaths(bool enabled);

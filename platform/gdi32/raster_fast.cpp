@@ -1,0 +1,186 @@
+// The raster fast paths, a table by operation and forms, and the switch that turns them off.
+//
+// Each covers one operation between buffers that do not overlap, works a row at a time on 16-byte lanes
+// (the compiler's portable vector types, SSE2 on x86) and must equal the generic path bit for bit.
+#include "gdi32/raster.h"
+
+#include <cstring>
+
+namespace {
+
+bool g_fastPaths = true;
+
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes Load(const uint32_t* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store(uint32_t* p, Lanes v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+struct Copy {
+    template <typename T>
+    static T Apply(T, T s) { return s; }
+};
+
+struct And {
+    template <typename T>
+    static T Apply(T d, T s) { return d & s; }
+};
+
+struct Or {
+    template <typename T>
+    static T Apply(T d, T s) { return d | s; }
+};
+
+uint32_t* DstRow(const GdiBlit& blit, int row)
+{
+    return reinterpret_cast<uint32_t*>(blit.dst.bits + static_cast<size_t>(blit.dstY + row) * blit.dst.stride) +
+           blit.dstX;
+}
+
+const uint8_t* SrcRow(const GdiBlit& blit, int row)
+{
+    return blit.src.bits + static_cast<size_t>(blit.srcY + row) * blit.src.stride;
+}
+
+void CopyXrgb(const GdiBlit& blit)
+{
+    size_t rowBytes = static_cast<size_t>(blit.width) * 4;
+    const uint8_t* from = SrcRow(blit, 0) + static_cast<size_t>(blit.srcX) * 4;
+    uint8_t* to = reinterpret_cast<uint8_t*>(DstRow(blit, 0));
+    if (blit.src.stride == blit.dst.stride && static_cast<size_t>(blit.dst.stride) == rowBytes) {
+        std::memcpy(to, from, rowBytes * blit.height);
+        return;
+    }
+    for (int row = 0; row < blit.height; ++row)
+        std::memcpy(to + static_cast<size_t>(row) * blit.dst.stride, from + static_cast<size_t>(row) * blit.src.stride,
+                    rowBytes);
+}
+
+template <typename Op>
+void XrgbToXrgb(const GdiBlit& blit)
+{
+    int n = blit.width;
+    for (int row = 0; row < blit.height; ++row) {
+        uint32_t* d = DstRow(blit, row);
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(SrcRow(blit, row)) + blit.srcX;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            Store(d + i, Op::Apply(Load(d + i), Load(s + i)));
+            Store(d + i + 4, Op::Apply(Load(d + i + 4), Load(s + i + 4)));
+        }
+        for (; i < n; ++i)
+            d[i] = Op::Apply(d[i], s[i]);
+    }
+}
+
+// A monochrome source is expanded to the destination's text colour (0 bits) and background colour (1 bits)
+// eight pixels per source byte.
+template <typename Op>
+void MonoToXrgb(const GdiBlit& blit)
+{
+    const uint32_t text = blit.textPixel;
+    const uint32_t diff = blit.textPixel ^ blit.bkPixel;
+    const Lanes textLanes = {text, text, text, text};
+    const Lanes diffLanes = {diff, diff, diff, diff};
+    const Lanes highBits = {0x80, 0x40, 0x20, 0x10};
+    const Lanes lowBits = {0x08, 0x04, 0x02, 0x01};
+    int n = blit.width;
+    for (int row = 0; row < blit.height; ++row) {
+        uint32_t* d = DstRow(blit, row);
+        const uint8_t* s = SrcRow(blit, row);
+        int x = blit.srcX;
+        int i = 0;
+        for (; i < n && ((x + i) & 7); ++i)
+            d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
+        const uint8_t* bytes = s + ((x + i) >> 3);
+        for (; i + 8 <= n; i += 8, ++bytes) {
+            uint32_t b = *bytes;
+            Lanes byte = {b, b, b, b};
+            Lanes high = textLanes ^ (diffLanes & reinterpret_cast<Lanes>((byte & highBits) != 0));
+            Lanes low = textLanes ^ (diffLanes & reinterpret_cast<Lanes>((byte & lowBits) != 0));
+            Store(d + i, Op::Apply(Load(d + i), high));
+            Store(d + i + 4, Op::Apply(Load(d + i + 4), low));
+        }
+        for (; i < n; ++i)
+            d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
+    }
+}
+
+void FillXrgb(const GdiBlit& blit)
+{
+    const uint32_t p = blit.pattern;
+    const Lanes lanes = {p, p, p, p};
+    int n = blit.width;
+    int rows = blit.height;
+    if (static_cast<size_t>(blit.dst.stride) == static_cast<size_t>(n) * 4) {
+        n *= rows;  // whole rows: one run
+        rows = 1;
+    }
+    for (int row = 0; row < rows; ++row) {
+        uint32_t* d = DstRow(blit, row);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            Store(d + i, lanes);
+            Store(d + i + 4, lanes);
+        }
+        for (; i < n; ++i)
+            d[i] = p;
+    }
+}
+
+struct FastPath {
+    uint8_t rop3;
+    int srcBits;  // 0: no source
+    int dstBits;
+    void (*run)(const GdiBlit&);
+};
+
+constexpr uint8_t kSrcCopy = SRCCOPY >> 16;
+constexpr uint8_t kSrcAnd = SRCAND >> 16;
+constexpr uint8_t kSrcPaint = SRCPAINT >> 16;
+constexpr uint8_t kPatCopy = PATCOPY >> 16;
+
+const FastPath kFastPaths[] = {
+    {kSrcCopy, 32, 32, CopyXrgb},
+    {kSrcAnd, 32, 32, XrgbToXrgb<And>},
+    {kSrcPaint, 32, 32, XrgbToXrgb<Or>},
+    {kSrcCopy, 1, 32, MonoToXrgb<Copy>},
+    {kSrcAnd, 1, 32, MonoToXrgb<And>},
+    {kSrcPaint, 1, 32, MonoToXrgb<Or>},
+    {kPatCopy, 0, 32, FillXrgb},
+};
+
+}  // namespace
+
+bool GdiRasterizeFast(const GdiBlit& blit)
+{
+    int srcBits = blit.src.bits ? blit.src.bitsPerPixel : 0;
+    if (srcBits && blit.src.bits == blit.dst.bits)
+        return false;  // one buffer: the generic path orders the walk
+    for (const FastPath& path : kFastPaths) {
+        if (path.rop3 == blit.rop3 && path.srcBits == srcBits && path.dstBits == blit.dst.bitsPerPixel) {
+            path.run(blit);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GdiRasterize(const GdiBlit& blit)
+{
+    if (!g_fastPaths || !GdiRasterizeFast(blit))
+        GdiRasterizeGeneric(blit);
+}
+
+void GdiSetFastPaths(bool enabled)
+{
+    g_fastPaths = enabled;
+}
