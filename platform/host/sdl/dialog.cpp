@@ -1,0 +1,114 @@
+// The message box of the SDL host: a second window, drawn by us, answered by a click on OK, Enter, Escape
+// or the frame's close button. ShowDialog returns at once; the layer's loop keeps running (the owner's
+// timer ticks too) and hears of the answer as a DialogAnswered event.
+#include "host/sdl/sdl_host.h"
+
+#include <map>
+
+namespace {
+
+std::map<host::DialogId, sdlhost::Dialog> g_dialogs;
+
+void Paint(sdlhost::Dialog& dialog)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(dialog.sdl);
+    if (surface == nullptr)
+        return;
+    const sdlhost::DialogLayout& layout = dialog.layout;
+    std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
+    sdlhost::PaintDialog(layout, dialog.pressed, pixels.data(), layout.width * 4);
+    sdlhost::CopyToSurface(pixels.data(), layout.width, layout.height, layout.width * 4, surface);
+    SDL_UpdateWindowSurface(dialog.sdl);
+}
+
+void Answer(host::DialogId id)
+{
+    sdlhost::Dialog& dialog = g_dialogs[id];
+    host::WindowId owner = dialog.owner;
+    SDL_DestroyWindow(dialog.sdl);
+    g_dialogs.erase(id);
+    sdlhost::QueueEvent(host::Event{host::EventKind::DialogAnswered, owner, id, 0, 0, host::Placement::Normal});
+}
+
+}  // namespace
+
+namespace sdlhost {
+
+Dialog* FindDialog(host::DialogId id)
+{
+    auto found = g_dialogs.find(id);
+    return found == g_dialogs.end() ? nullptr : &found->second;
+}
+
+void DialogEvent(host::DialogId id, const SDL_Event& event)
+{
+    Dialog& dialog = g_dialogs[id];
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            Paint(dialog);
+        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            Answer(id);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
+            event.key.keysym.sym == SDLK_ESCAPE)
+            Answer(id);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && InButton(dialog.layout, event.button.x, event.button.y)) {
+            dialog.pressed = true;
+            Paint(dialog);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !dialog.pressed)
+            break;
+        // As with any button: released off it, the press is taken back.
+        if (InButton(dialog.layout, event.button.x, event.button.y)) {
+            Answer(id);
+        } else {
+            dialog.pressed = false;
+            Paint(dialog);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace sdlhost
+
+namespace host {
+
+DialogId ShowDialog(WindowId owner, const char* title, const char* text)
+{
+    sdlhost::DialogLayout layout = sdlhost::LayoutDialog(text);
+    sdlhost::Window* ownerWindow = sdlhost::FindWindow(owner);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (ownerWindow != nullptr && (SDL_GetWindowFlags(ownerWindow->sdl) & SDL_WINDOW_SHOWN)) {
+        int ownerX, ownerY, ownerWidth, ownerHeight;
+        SDL_GetWindowPosition(ownerWindow->sdl, &ownerX, &ownerY);
+        SDL_GetWindowSize(ownerWindow->sdl, &ownerWidth, &ownerHeight);
+        x = ownerX + (ownerWidth - layout.width) / 2;
+        y = ownerY + (ownerHeight - layout.height) / 2;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, layout.width, layout.height,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (sdl == nullptr)
+        return 0;
+    if (ownerWindow != nullptr)
+        SDL_SetWindowModalFor(sdl, ownerWindow->sdl);
+    DialogId id = SDL_GetWindowID(sdl);
+    sdlhost::Dialog& dialog = g_dialogs[id];
+    dialog.sdl = sdl;
+    dialog.owner = owner;
+    dialog.layout = std::move(layout);
+    SDL_ShowWindow(sdl);
+    SDL_RaiseWindow(sdl);
+    Paint(dialog);
+    return id;
+}
+
+}  // namespace host

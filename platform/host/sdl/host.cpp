@@ -1,0 +1,50 @@
+// The SDL2 host: the shipped Linux program's windows, clock, dialog and sound (see host/host.h).
+//
+// Provides: Open, Now and ScreenSize here; windows.cpp (windows, surfaces, presentation), events.cpp (the
+// wait and SDL's events as the layer's), dialog.cpp and font.cpp (the message box, drawn by us), audio.cpp
+// (the sound device). Depends on SDL2 only; on X11 it presents through shared memory, never a GL texture.
+// Limits: one display (the first); no input reaches the program but the frame's own actions and the
+// dialog's answer; a window manager decides whether minimise and maximise happen at all.
+#include "host/sdl/sdl_host.h"
+
+namespace {
+
+uint64_t g_openedAt = 0;
+
+}  // namespace
+
+namespace host {
+
+bool Open(std::string& reason)
+{
+    // The window surface is the frame the layer draws into; through a GL texture (SDL's default on X11)
+    // every upload costs several copies through software GL, through X shared memory about one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A desktop program: SIGINT and SIGTERM end it as usual, the screensaver and the compositor carry on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    // The program takes no typed text; without this SDL keeps an input method open for every window.
+    SDL_StopTextInput();
+    g_openedAt = SDL_GetTicks64();
+    return true;
+}
+
+uint64_t Now()
+{
+    return SDL_GetTicks64() - g_openedAt;
+}
+
+void ScreenSize(int& width, int& height)
+{
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &bounds);
+    width = bounds.w;
+    height = bounds.h;
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// What the SDL host's files share: the windows and dialogs it made and the events translated but not yet
+// handed out. Host window and dialog ids are SDL's own window ids, so an SDL event names its host object
+// directly.
+#pragma once
+
+#include "host/host.h"
+#include "host/sdl/dialog_paint.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace sdlhost {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    // What the layer was last told, so that SDL's pairs of size events become one ClientSized.
+    int reportedWidth = 0;
+    int reportedHeight = 0;
+    host::Placement placement = host::Placement::Normal;
+    // Only when SDL's window surface is not 32-bit XRGB: the layer draws here and Present converts.
+    std::vector<uint32_t> shadow;
+    int shadowWidth = 0;
+    int shadowHeight = 0;
+};
+
+struct Dialog {
+    SDL_Window* sdl = nullptr;
+    host::WindowId owner = 0;
+    DialogLayout layout;
+    bool pressed = false;  // the OK button is held down
+};
+
+Window* FindWindow(host::WindowId id);
+Dialog* FindDialog(host::DialogId id);
+
+// The event pump hands a dialog's own SDL events here. An answer destroys the dialog's window and queues
+// a DialogAnswered.
+void DialogEvent(host::DialogId id, const SDL_Event& event);
+
+// Copies XRGB pixels onto an SDL surface of any format SDL can convert to.
+void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* surface);
+
+void QueueEvent(const host::Event& event);
+
+}  // namespace sdlhost

@@ -1,0 +1,151 @@
+// Windows of the SDL host: creation, placement, the window surface and its presentation.
+//
+// The surface handed to the layer is SDL's own window surface, so the layer's present BitBlt writes where
+// the display reads and Present is one upload. Only if SDL's surface is not 32-bit XRGB (a 16-bit X
+// display, say) does the layer draw into a shadow buffer that Present converts.
+#include "host/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::map<host::WindowId, sdlhost::Window> g_windows;
+
+bool IsXrgb(const SDL_Surface* surface)
+{
+    return surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
+namespace sdlhost {
+
+Window* FindWindow(host::WindowId id)
+{
+    auto found = g_windows.find(id);
+    return found == g_windows.end() ? nullptr : &found->second;
+}
+
+void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* surface)
+{
+    width = std::min(width, surface->w);
+    height = std::min(height, surface->h);
+    if (width <= 0 || height <= 0)
+        return;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, pitch, surface->format->format,
+                      surface->pixels, surface->pitch);
+}
+
+}  // namespace sdlhost
+
+namespace host {
+
+WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
+{
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (!desc.visible)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (desc.placement == Placement::Minimized)
+        flags |= SDL_WINDOW_MINIMIZED;
+    else if (desc.placement == Placement::Maximized)
+        flags |= SDL_WINDOW_MAXIMIZED;
+    // SDL has no empty window; a zero client area is a one-pixel one until the layer sizes it.
+    SDL_Window* sdl = SDL_CreateWindow(desc.title ? desc.title : "", desc.x, desc.y, std::max(desc.clientWidth, 1),
+                                       std::max(desc.clientHeight, 1), flags);
+    if (sdl == nullptr) {
+        reason = SDL_GetError();
+        return 0;
+    }
+    if (desc.icon != nullptr && desc.iconWidth > 0 && desc.iconHeight > 0) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(desc.icon), desc.iconWidth,
+                                                               desc.iconHeight, 32, desc.iconWidth * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(sdl, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    WindowId id = SDL_GetWindowID(sdl);
+    sdlhost::Window& window = g_windows[id];
+    window.sdl = sdl;
+    window.placement = desc.placement;
+    window.reportedWidth = desc.placement == Placement::Minimized ? 0 : desc.clientWidth;
+    window.reportedHeight = desc.placement == Placement::Minimized ? 0 : desc.clientHeight;
+    return id;
+}
+
+void DestroyWindow(WindowId id)
+{
+    sdlhost::Window* window = sdlhost::FindWindow(id);
+    if (window == nullptr)
+        return;
+    SDL_DestroyWindow(window->sdl);
+    g_windows.erase(id);
+}
+
+void SetVisible(WindowId id, bool visible)
+{
+    if (sdlhost::Window* window = sdlhost::FindWindow(id))
+        visible ? SDL_ShowWindow(window->sdl) : SDL_HideWindow(window->sdl);
+}
+
+void SetPlacement(WindowId id, Placement placement)
+{
+    sdlhost::Window* window = sdlhost::FindWindow(id);
+    if (window == nullptr)
+        return;
+    switch (placement) {
+    case Placement::Normal:
+        SDL_RestoreWindow(window->sdl);
+        break;
+    case Placement::Minimized:
+        SDL_MinimizeWindow(window->sdl);
+        break;
+    case Placement::Maximized:
+        SDL_MaximizeWindow(window->sdl);
+        break;
+    }
+}
+
+void SetClientSize(WindowId id, int width, int height)
+{
+    if (sdlhost::Window* window = sdlhost::FindWindow(id))
+        SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+}
+
+Surface WindowSurface(WindowId id)
+{
+    sdlhost::Window* window = sdlhost::FindWindow(id);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window->sdl) : nullptr;
+    if (surface == nullptr)
+        return Surface{nullptr, 0, 0, 0};
+    if (IsXrgb(surface)) {
+        window->shadow.clear();
+        return Surface{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+    }
+    if (window->shadowWidth != surface->w || window->shadowHeight != surface->h) {
+        window->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        window->shadowWidth = surface->w;
+        window->shadowHeight = surface->h;
+    }
+    return Surface{window->shadow.data(), surface->w, surface->h, surface->w * 4};
+}
+
+void Present(WindowId id)
+{
+    sdlhost::Window* window = sdlhost::FindWindow(id);
+    if (window == nullptr)
+        return;
+    if (!window->shadow.empty()) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
+        // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
+        if (surface == nullptr || surface->w != window->shadowWidth || surface->h != window->shadowHeight)
+            return;
+        sdlhost::CopyToSurface(window->shadow.data(), window->shadowWidth, window->shadowHeight,
+                               window->shadowWidth * 4, surface);
+    }
+    SDL_UpdateWindowSurface(window->sdl);
+}
+
+}  // namespace host
