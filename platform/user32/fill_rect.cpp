@@ -6,8 +6,8 @@
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
 {
-    if (!lprc)
-        return 0;
+    if (!lprc || GetObjectType(hbr) != OBJ_BRUSH)
+        return 0;  // and never selects something else in the brush's place
     HGDIOBJ old = SelectObject(hDC, hbr);
     if (!old)
         return 0;
