@@ -356,3 +356,10 @@ BOOL WINAPI DestroyIcon(HICON hIcon);
 
 // The program's entry point, called by the layer's process start-up.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+
+// user32: looking windows and classes up.
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
+BOOL WINAPI GetClassInfoExA(HINSTANCE hInstance, LPCSTR lpszClass, WNDCLASSEXA* lpwcx);

@@ -1,0 +1,210 @@
+// Headless host: the virtual clock, the scripted user and the wait (host::Open, Now, WaitEvent).
+//
+// The clock moves only inside WaitEvent: at once to the next scripted action when it comes before the
+// deadline, else to the deadline. A wait that nothing could ever end is a stalled run, never a hang.
+#include "headless_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace headless {
+namespace {
+
+// A run that is still stuck after this many interventions will never end by itself.
+constexpr size_t kMaxStalls = 20;
+
+void Script(uint64_t time, std::function<void()> action)
+{
+    State().script.emplace(time, std::move(action));
+}
+
+void Push(host::EventKind kind, host::WindowId window, host::DialogId dialog = 0)
+{
+    host::Event event{};
+    event.kind = kind;
+    event.window = window;
+    event.dialog = dialog;
+    State().pending.push_back(event);
+}
+
+[[noreturn]] void Abort(const char* why)
+{
+    std::fprintf(stderr, "headless host: %s at %llu ms; aborting the run\n", why,
+                 static_cast<unsigned long long>(State().now));
+    std::abort();
+}
+
+// Steps in for a user who would have to act for the run to go on.
+void Intervene(const char* why)
+{
+    HostState& state = State();
+    if (state.stalls.size() >= kMaxStalls)
+        Abort(why);
+    if (DialogInfo* dialog = NewestOpenDialog()) {
+        state.stalls.push_back(std::string(why) + ": answered dialog \"" + dialog->title + "\"");
+        Push(host::EventKind::DialogAnswered, dialog->owner, dialog->id);
+        dialog->answered = true;
+        dialog->answeredAt = state.now;
+    } else if (HostWindow* window = NewestLiveWindow()) {
+        state.stalls.push_back(std::string(why) + ": asked window \"" + window->info.title + "\" to close");
+        Push(host::EventKind::CloseRequested, window->info.id);
+    } else {
+        Abort(why);
+    }
+}
+
+}  // namespace
+
+HostState& State()
+{
+    static HostState state;
+    return state;
+}
+
+void Reset()
+{
+    State() = HostState{};
+}
+
+void RefuseOpen(const std::string& reason)
+{
+    State().refuseOpen = reason;
+}
+
+void RefuseWindows(const std::string& reason)
+{
+    State().refuseWindows = reason;
+}
+
+void SetTimeLimit(uint64_t time)
+{
+    State().timeLimit = time;
+}
+
+void At(uint64_t time, std::function<void()> hook)
+{
+    Script(time, std::move(hook));
+}
+
+void ResizeAt(uint64_t time, int clientWidth, int clientHeight)
+{
+    Script(time, [clientWidth, clientHeight] {
+        if (HostWindow* window = NewestLiveWindow())
+            PlaceWindow(*window, host::Placement::Normal, clientWidth, clientHeight);
+    });
+}
+
+void MinimizeAt(uint64_t time)
+{
+    Script(time, [] {
+        if (HostWindow* window = NewestLiveWindow())
+            PlaceWindow(*window, host::Placement::Minimized, 0, 0);
+    });
+}
+
+void RestoreAt(uint64_t time)
+{
+    Script(time, [] {
+        HostWindow* window = NewestLiveWindow();
+        if (!window)
+            return;
+        if (window->info.placement == host::Placement::Minimized && window->restoreToMaximized) {
+            int width, height;
+            MaximizedClientSize(width, height);
+            PlaceWindow(*window, host::Placement::Maximized, width, height);
+        } else {
+            PlaceWindow(*window, host::Placement::Normal, window->restoredWidth, window->restoredHeight);
+        }
+    });
+}
+
+void MaximizeAt(uint64_t time)
+{
+    Script(time, [] {
+        if (HostWindow* window = NewestLiveWindow()) {
+            int width, height;
+            MaximizedClientSize(width, height);
+            PlaceWindow(*window, host::Placement::Maximized, width, height);
+        }
+    });
+}
+
+void UncoverAt(uint64_t time)
+{
+    Script(time, [] {
+        if (HostWindow* window = NewestLiveWindow())
+            Push(host::EventKind::Exposed, window->info.id);
+    });
+}
+
+void CloseAt(uint64_t time)
+{
+    Script(time, [] {
+        if (HostWindow* window = NewestLiveWindow())
+            Push(host::EventKind::CloseRequested, window->info.id);
+    });
+}
+
+void AnswerDialogAt(uint64_t time)
+{
+    Script(time, [] {
+        if (DialogInfo* dialog = NewestOpenDialog()) {
+            dialog->answered = true;
+            dialog->answeredAt = State().now;
+            Push(host::EventKind::DialogAnswered, dialog->owner, dialog->id);
+        }
+    });
+}
+
+std::vector<std::string> Stalls()
+{
+    return State().stalls;
+}
+
+}  // namespace headless
+
+namespace host {
+
+bool Open(std::string& reason)
+{
+    const std::string& refused = headless::State().refuseOpen;
+    if (!refused.empty()) {
+        reason = refused;
+        return false;
+    }
+    return true;
+}
+
+uint64_t Now()
+{
+    return headless::State().now;
+}
+
+bool WaitEvent(uint64_t deadline, Event& event)
+{
+    headless::HostState& state = headless::State();
+    for (;;) {
+        if (!state.pending.empty()) {
+            event = state.pending.front();
+            state.pending.pop_front();
+            return true;
+        }
+        auto next = state.script.begin();
+        if (next != state.script.end() && next->first <= deadline && next->first <= state.timeLimit) {
+            if (next->first > state.now)
+                state.now = next->first;
+            std::function<void()> action = std::move(next->second);
+            state.script.erase(next);
+            action();
+            continue;
+        }
+        if (deadline != kNoDeadline && deadline <= state.timeLimit) {
+            if (deadline > state.now)
+                state.now = deadline;
+            return false;
+        }
+        headless::Intervene(deadline == kNoDeadline ? "waited with nothing scripted" : "passed the time limit");
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,94 @@
+// The headless host's test interface: script a whole run of a program and read back what it showed.
+//
+// The host's clock is virtual. It starts at 0 and moves only while the program's thread waits
+// (host::WaitEvent), and then straight to the next scripted action or the wait's deadline, so a run of
+// thousands of timer ticks takes milliseconds and every run of a script is the same.
+//
+// The scripted user acts on the newest live window (a dialog action on the newest open dialog); an action
+// with nothing to act on does nothing. Several actions at one time happen in the order they were scripted.
+//
+// A run never hangs: when the program waits with nothing left that could wake it (no deadline, nothing
+// scripted) or goes past the time limit, the host steps in as a user would, answering the open dialog or
+// asking the newest window to close, and records it in Stalls(). A run that still does not end is aborted
+// with a message on stderr.
+#pragma once
+
+#include "host/host.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// A fresh host: clock at 0, no windows, dialogs, script, hooks or stalls; the default screen and time
+// limit; nothing refused.
+void Reset();
+
+// Open, or CreateWindow, fail with `reason` until the next Reset.
+void RefuseOpen(const std::string& reason);
+void RefuseWindows(const std::string& reason);
+
+// The screen that maximised windows fill, 1920x1080 by default. A maximised window's client area is the
+// screen less the layer's classic frame: 4 pixels on each side and a 19-pixel caption.
+void SetScreenSize(int width, int height);
+
+// Virtual time past which a run counts as stalled; one hour by default.
+void SetTimeLimit(uint64_t time);
+
+// The scripted user, at virtual times in milliseconds.
+void ResizeAt(uint64_t time, int clientWidth, int clientHeight);  // restores it too; any size, unclamped
+void MinimizeAt(uint64_t time);
+void RestoreAt(uint64_t time);  // from minimised: back to what it was before; from maximised: normal
+void MaximizeAt(uint64_t time);
+void UncoverAt(uint64_t time);  // the shown content is lost (another window moved off it)
+void CloseAt(uint64_t time);    // the frame's close button
+void AnswerDialogAt(uint64_t time);
+
+// Runs `hook` when the clock reaches `time`, while the program waits.
+void At(uint64_t time, std::function<void()> hook);
+
+// Called on every present, with the pixels presented.
+using PresentHook = std::function<void(host::WindowId window, const host::Surface& surface)>;
+void OnPresent(PresentHook hook);
+
+struct WindowInfo {
+    host::WindowId id = 0;
+    std::string title;
+    int x = 0, y = 0;
+    int clientWidth = 0, clientHeight = 0;
+    host::Placement placement = host::Placement::Normal;
+    bool visible = false;
+    bool destroyed = false;
+    std::vector<uint32_t> icon;  // as given in the WindowDesc; empty when none
+    int iconWidth = 0, iconHeight = 0;
+    int presents = 0;
+};
+
+// Every window made since Reset, oldest first; destroyed ones stay, marked.
+std::vector<WindowInfo> Windows();
+// The newest window made since Reset, live or not; 0 when none.
+host::WindowId NewestWindow();
+// The window's pixels as they are now (a destroyed window keeps its last ones); empty for an unknown id.
+host::Surface Pixels(host::WindowId window);
+int PresentCount(host::WindowId window);
+
+struct DialogInfo {
+    host::DialogId id = 0;
+    host::WindowId owner = 0;
+    std::string title;
+    std::string text;
+    uint64_t shownAt = 0;
+    bool answered = false;
+    uint64_t answeredAt = 0;
+};
+
+// Every dialog shown since Reset, in order.
+std::vector<DialogInfo> Dialogs();
+
+// What the host had to do because the run would otherwise have waited forever; empty for a run that
+// ended by itself.
+std::vector<std::string> Stalls();
+
+}  // namespace headless

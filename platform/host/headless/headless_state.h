@@ -1,0 +1,49 @@
+// The headless host's one state record, shared by its files: the clock and script (clock.cpp), the windows
+// (windows.cpp) and the dialogs (dialogs.cpp).
+#pragma once
+
+#include "headless.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct HostWindow {
+    WindowInfo info;
+    std::vector<uint32_t> pixels;  // clientWidth x clientHeight, rows top-down
+    int restoredWidth = 0, restoredHeight = 0;
+    bool restoreToMaximized = false;  // minimised from maximised
+};
+
+struct HostState {
+    uint64_t now = 0;
+    uint64_t timeLimit = 3600 * 1000;
+    std::string refuseOpen;
+    std::string refuseWindows;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+
+    std::vector<HostWindow> windows;  // index = id - 1
+    std::vector<DialogInfo> dialogs;  // index = id - 1
+    std::deque<host::Event> pending;
+
+    std::multimap<uint64_t, std::function<void()>> script;  // equal times keep their order
+    PresentHook onPresent;
+    std::vector<std::string> stalls;
+};
+
+HostState& State();
+
+HostWindow* FindWindow(host::WindowId window);
+HostWindow* NewestLiveWindow();
+DialogInfo* NewestOpenDialog();
+
+// The user's doing: the window takes the new placement and size at once, and the layer hears of it.
+void PlaceWindow(HostWindow& window, host::Placement placement, int clientWidth, int clientHeight);
+void MaximizedClientSize(int& width, int& height);
+
+}  // namespace headless

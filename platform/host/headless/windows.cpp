@@ -1,0 +1,213 @@
+// Headless host: windows as in-memory surfaces of any size (host::CreateWindow ... Present, ScreenSize).
+//
+// A size change, asked for by the layer or made by the scripted user, takes effect at once with a fresh
+// black surface, and a ClientSized event follows. Nothing is clamped; a maximised window fills the
+// headless screen less the classic frame. Presents are counted and shown to the test's hook.
+#include "headless_state.h"
+
+namespace headless {
+namespace {
+
+// The frame a window manager draws around a maximised window, matching the layer's own metrics.
+constexpr int kFrame = 4;
+constexpr int kCaption = 19;
+
+void Resize(HostWindow& window, int width, int height)
+{
+    width = width > 0 ? width : 0;
+    height = height > 0 ? height : 0;
+    window.info.clientWidth = width;
+    window.info.clientHeight = height;
+    window.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+}
+
+host::Surface SurfaceOf(HostWindow& window)
+{
+    host::Surface surface{};
+    if (window.pixels.empty())
+        return surface;
+    surface.pixels = window.pixels.data();
+    surface.width = window.info.clientWidth;
+    surface.height = window.info.clientHeight;
+    surface.pitch = window.info.clientWidth * static_cast<int>(sizeof(uint32_t));
+    return surface;
+}
+
+}  // namespace
+
+HostWindow* FindWindow(host::WindowId window)
+{
+    HostState& state = State();
+    if (window == 0 || window > state.windows.size())
+        return nullptr;
+    return &state.windows[window - 1];
+}
+
+HostWindow* NewestLiveWindow()
+{
+    auto& windows = State().windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (!it->info.destroyed)
+            return &*it;
+    return nullptr;
+}
+
+void MaximizedClientSize(int& width, int& height)
+{
+    width = State().screenWidth - 2 * kFrame;
+    height = State().screenHeight - 2 * kFrame - kCaption;
+}
+
+void PlaceWindow(HostWindow& window, host::Placement placement, int clientWidth, int clientHeight)
+{
+    host::Placement previous = window.info.placement;
+    if (placement == host::Placement::Minimized && previous != host::Placement::Minimized)
+        window.restoreToMaximized = previous == host::Placement::Maximized;
+    if (placement == host::Placement::Normal) {
+        window.restoredWidth = clientWidth;
+        window.restoredHeight = clientHeight;
+    }
+    window.info.placement = placement;
+    Resize(window, clientWidth, clientHeight);
+
+    host::Event event{};
+    event.kind = host::EventKind::ClientSized;
+    event.window = window.info.id;
+    event.width = window.info.clientWidth;
+    event.height = window.info.clientHeight;
+    event.placement = placement;
+    State().pending.push_back(event);
+}
+
+void SetScreenSize(int width, int height)
+{
+    State().screenWidth = width;
+    State().screenHeight = height;
+}
+
+void OnPresent(PresentHook hook)
+{
+    State().onPresent = std::move(hook);
+}
+
+std::vector<WindowInfo> Windows()
+{
+    std::vector<WindowInfo> infos;
+    for (const HostWindow& window : State().windows)
+        infos.push_back(window.info);
+    return infos;
+}
+
+host::WindowId NewestWindow()
+{
+    return static_cast<host::WindowId>(State().windows.size());
+}
+
+host::Surface Pixels(host::WindowId id)
+{
+    HostWindow* window = FindWindow(id);
+    return window ? SurfaceOf(*window) : host::Surface{};
+}
+
+int PresentCount(host::WindowId id)
+{
+    HostWindow* window = FindWindow(id);
+    return window ? window->info.presents : 0;
+}
+
+}  // namespace headless
+
+namespace host {
+
+WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
+{
+    headless::HostState& state = headless::State();
+    if (!state.refuseWindows.empty()) {
+        reason = state.refuseWindows;
+        return 0;
+    }
+    headless::HostWindow window;
+    window.info.id = static_cast<WindowId>(state.windows.size() + 1);
+    window.info.title = desc.title ? desc.title : "";
+    window.info.x = desc.x;
+    window.info.y = desc.y;
+    window.info.placement = desc.placement;
+    window.info.visible = desc.visible;
+    if (desc.icon && desc.iconWidth > 0 && desc.iconHeight > 0) {
+        window.info.icon.assign(desc.icon, desc.icon + static_cast<size_t>(desc.iconWidth) * desc.iconHeight);
+        window.info.iconWidth = desc.iconWidth;
+        window.info.iconHeight = desc.iconHeight;
+    }
+    window.restoredWidth = desc.clientWidth;
+    window.restoredHeight = desc.clientHeight;
+    headless::Resize(window, desc.clientWidth, desc.clientHeight);
+    state.windows.push_back(std::move(window));
+    return state.windows.back().info.id;
+}
+
+void DestroyWindow(WindowId id)
+{
+    if (headless::HostWindow* window = headless::FindWindow(id)) {
+        window->info.destroyed = true;
+        window->info.visible = false;
+    }
+}
+
+void SetVisible(WindowId id, bool visible)
+{
+    headless::HostWindow* window = headless::FindWindow(id);
+    if (window && !window->info.destroyed)
+        window->info.visible = visible;
+}
+
+void SetPlacement(WindowId id, Placement placement)
+{
+    headless::HostWindow* window = headless::FindWindow(id);
+    if (!window || window->info.destroyed)
+        return;
+    int width = window->restoredWidth, height = window->restoredHeight;
+    if (placement == Placement::Minimized)
+        width = height = 0;
+    else if (placement == Placement::Maximized)
+        headless::MaximizedClientSize(width, height);
+    headless::PlaceWindow(*window, placement, width, height);
+}
+
+void SetClientSize(WindowId id, int width, int height)
+{
+    headless::HostWindow* window = headless::FindWindow(id);
+    if (!window || window->info.destroyed)
+        return;
+    if (window->info.placement == Placement::Normal) {
+        headless::PlaceWindow(*window, Placement::Normal, width, height);
+    } else {
+        window->restoredWidth = width;
+        window->restoredHeight = height;
+    }
+}
+
+Surface WindowSurface(WindowId id)
+{
+    headless::HostWindow* window = headless::FindWindow(id);
+    if (!window || window->info.destroyed)
+        return Surface{};
+    return headless::SurfaceOf(*window);
+}
+
+void Present(WindowId id)
+{
+    headless::HostWindow* window = headless::FindWindow(id);
+    if (!window || window->info.destroyed)
+        return;
+    ++window->info.presents;
+    if (headless::State().onPresent)
+        headless::State().onPresent(id, headless::SurfaceOf(*window));
+}
+
+void ScreenSize(int& width, int& height)
+{
+    width = headless::State().screenWidth;
+    height = headless::State().screenHeight;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// DefWindowProcA: what a window does with a message its procedure passes on.
+//
+// Painting validates the window (erasing first, through WM_ERASEBKGND); erasing fills the client area
+// with the class brush; closing destroys the window; WM_NCCREATE lets creation go on. Everything else
+// gets 0, the platform's result for the messages this layer sends (0 lets WM_CREATE go on too).
+#include "user_internal.h"
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM)
+{
+    switch (Msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hWnd, &ps))
+            EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        Window* window = UserWindow(hWnd);
+        if (window == nullptr || window->windowClass->hbrBackground == nullptr)
+            return 0;
+        RECT client{0, 0, window->clientWidth, window->clientHeight};
+        FillRect(reinterpret_cast<HDC>(wParam), &client, window->windowClass->hbrBackground);
+        return 1;
+    }
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,118 @@
+// Painting: GetDC, ReleaseDC, InvalidateRect, UpdateWindow, BeginPaint, EndPaint, and presenting.
+//
+// Each window has one DC for its whole life, drawing straight onto its host surface; every drawing call
+// marks the window dirty. The invalid region is the whole client area or nothing, so InvalidateRect
+// ignores its rectangle and BeginPaint's rcPaint is the whole client area. Dirty windows go to the host
+// once the thread has nothing left to do, so the host only ever shows whole frames.
+#include "gdi32/gdi_internal.h"
+#include "user_internal.h"
+
+namespace {
+
+PixelBuffer FetchSurface(void* context)
+{
+    const Window* window = static_cast<const Window*>(context);
+    host::Surface surface = host::WindowSurface(window->hostWindow);
+    return PixelBuffer{surface.pixels, surface.width, surface.height, surface.pitch};
+}
+
+void MarkDrawn(void* context)
+{
+    static_cast<Window*>(context)->dirty = true;
+}
+
+bool Paintable(const Window& window)
+{
+    return window.visible && window.clientWidth > 0 && window.clientHeight > 0;
+}
+
+}  // namespace
+
+HDC UserCreateWindowDC(Window& window)
+{
+    return GdiCreateSurfaceDC(FetchSurface, MarkDrawn, &window);
+}
+
+void UserInvalidate(Window& window, bool erase)
+{
+    window.invalid = true;
+    window.erase = window.erase || erase;
+}
+
+Window* UserWindowToPaint(HWND filter)
+{
+    Window* found = nullptr;
+    UserWindows().ForEach([&](Window& window) {
+        if (!window.invalid || window.destroying || !Paintable(window) || (filter && window.hWnd != filter))
+            return;
+        if (!found || window.serial < found->serial)
+            found = &window;
+    });
+    return found;
+}
+
+void UserPresentDirtyWindows()
+{
+    UserWindows().ForEach([](Window& window) {
+        if (window.dirty && Paintable(window)) {
+            window.dirty = false;
+            host::Present(window.hostWindow);
+        }
+    });
+}
+
+HDC WINAPI GetDC(HWND hWnd)
+{
+    Window* window = UserWindow(hWnd);
+    return window ? window->hdc : nullptr;
+}
+
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
+{
+    Window* window = UserWindows().Find(hWnd);
+    return window != nullptr && hDC != nullptr && window->hdc == hDC;
+}
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL bErase)
+{
+    if (hWnd == nullptr) {
+        UserWindows().ForEach([bErase](Window& window) { UserInvalidate(window, bErase); });
+        return TRUE;
+    }
+    Window* window = UserWindow(hWnd);
+    if (window == nullptr)
+        return FALSE;
+    UserInvalidate(*window, bErase);
+    return TRUE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd)
+{
+    Window* window = UserWindow(hWnd);
+    if (window == nullptr)
+        return FALSE;
+    if (window->invalid && Paintable(*window))
+        SendMessageA(hWnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
+{
+    Window* window = UserWindow(hWnd);
+    if (window == nullptr || lpPaint == nullptr)
+        return nullptr;
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->hdc = window->hdc;
+    if (window->invalid)
+        lpPaint->rcPaint = RECT{0, 0, window->clientWidth, window->clientHeight};
+    bool erase = window->erase;
+    window->invalid = window->erase = false;
+    if (erase)
+        lpPaint->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
+    return lpPaint->hdc;
+}
+
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT*)
+{
+    return UserWindows().Find(hWnd) != nullptr;
+}
