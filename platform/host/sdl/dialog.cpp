@@ -3,6 +3,7 @@
 // timer ticks too) and hears of the answer as a DialogAnswered event.
 #include "host/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -91,8 +92,13 @@ DialogId ShowDialog(WindowId owner, const char* title, const char* text)
         int ownerX, ownerY, ownerWidth, ownerHeight;
         SDL_GetWindowPosition(ownerWindow->sdl, &ownerX, &ownerY);
         SDL_GetWindowSize(ownerWindow->sdl, &ownerWidth, &ownerHeight);
-        x = ownerX + (ownerWidth - layout.width) / 2;
-        y = ownerY + (ownerHeight - layout.height) / 2;
+        // Centred on its owner, but never off the screen the owner is on.
+        SDL_Rect screen{0, 0, 0, 0};
+        SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(ownerWindow->sdl), 0), &screen);
+        x = std::clamp(ownerX + (ownerWidth - layout.width) / 2, screen.x,
+                       std::max(screen.x, screen.x + screen.w - layout.width));
+        y = std::clamp(ownerY + (ownerHeight - layout.height) / 2, screen.y,
+                       std::max(screen.y, screen.y + screen.h - layout.height));
     }
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, layout.width, layout.height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);

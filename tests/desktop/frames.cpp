@@ -1,0 +1,140 @@
+// Decoding and composing for the desktop tests' expected frames.
+#include "frames.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace desktop {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t Le16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+bool Resource(int id, LPCSTR type, const unsigned char*& data, size_t& size)
+{
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), type);
+    if (found == nullptr)
+        return false;
+    data = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, found)));
+    size = SizeofResource(nullptr, found);
+    return data != nullptr;
+}
+
+Image Load(int id)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    return Resource(id, RT_BITMAP, data, size) ? DecodePackedDib(data, size) : Image();
+}
+
+uint32_t FramePixel(const Pictures& pictures, int srcY, int x, int y)
+{
+    if (x >= 700 || y >= 1432)
+        return kWhite;
+    int row = srcY + y;
+    const Image& background = pictures.background;
+    uint32_t pixel = (row < background.height && x < background.width) ? background.At(x, row) : kWhite;
+    if (y < 716) {
+        if (x < pictures.mask.width && y < pictures.mask.height)
+            pixel &= pictures.mask.At(x, y);
+        if (x < pictures.sprite.width && y < pictures.sprite.height)
+            pixel |= pictures.sprite.At(x, y);
+    }
+    return pixel;
+}
+
+}  // namespace
+
+Image DecodePackedDib(const unsigned char* data, size_t size)
+{
+    if (size < 40 || Le32(data) != 40)
+        return {};
+    int width = static_cast<int>(Le32(data + 4));
+    int height = static_cast<int>(Le32(data + 8));
+    int bits = Le16(data + 14);
+    if (width <= 0 || height <= 0 || Le32(data + 16) != 0 || (bits != 24 && bits != 1))
+        return {};
+    size_t colours = bits == 1 ? (Le32(data + 32) ? Le32(data + 32) : 2) : 0;
+    size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    size_t offset = 40 + 4 * colours;
+    if (offset + stride * height > size)
+        return {};
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + offset + stride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            if (bits == 24) {
+                const unsigned char* p = row + 3 * x;
+                image.At(x, y) = p[2] << 16 | p[1] << 8 | p[0];
+            } else {
+                int index = (row[x / 8] >> (7 - x % 8)) & 1;
+                const unsigned char* entry = data + 40 + 4 * index;
+                image.At(x, y) = entry[2] << 16 | entry[1] << 8 | entry[0];
+            }
+        }
+    }
+    return image;
+}
+
+Pictures ShippedPictures()
+{
+    return Pictures{Load(101), Load(102), Load(103)};
+}
+
+Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height)
+{
+    Image frame(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            frame.At(x, y) = FramePixel(pictures, srcY, x, y);
+    }
+    return frame;
+}
+
+int FindSrcY(const Pictures& pictures, const Image& capture)
+{
+    for (int srcY = 716; srcY >= 0; --srcY) {
+        bool same = true;
+        for (int y = 0; y < capture.height && same; ++y) {
+            for (int x = 0; x < capture.width && same; ++x)
+                same = capture.At(x, y) == FramePixel(pictures, srcY, x, y);
+        }
+        if (same)
+            return srcY;
+    }
+    return -1;
+}
+
+std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!Resource(105, "WAVE", data, size) || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
+        std::memcmp(data + 8, "WAVE", 4) != 0)
+        return {};
+    for (size_t at = 12; at + 8 <= size;) {
+        uint32_t length = Le32(data + at + 4);
+        const unsigned char* body = data + at + 8;
+        if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16) {
+            channels = Le16(body + 2);
+            sampleRate = static_cast<int>(Le32(body + 4));
+        } else if (std::memcmp(data + at, "data", 4) == 0) {
+            return std::vector<unsigned char>(body, body + std::min<size_t>(length, size - at - 8));
+        }
+        at += 8 + length + (length & 1);
+    }
+    return {};
+}
+
+}  // namespace desktop

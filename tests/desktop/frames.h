@@ -1,0 +1,34 @@
+// The oracle of the desktop tests: the shipped pictures, read from the program's own resource table by a
+// decoder of our own (not the layer's), and the frame that composing them gives for a scroll offset and a
+// client size: background from row srcY, mask ANDed and sprite ORed over the top-left 700x716, white
+// where the background does not reach, and the class's white beyond the 700x1432 that a tick presents.
+#pragma once
+
+#include "image.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace desktop {
+
+struct Pictures {
+    Image sprite;      // empty when the resource is missing
+    Image mask;        // 0x000000 or 0xFFFFFF
+    Image background;
+};
+
+// 24-bit or black-and-white 1-bit packed DIB, bottom-up; empty when it is neither.
+Image DecodePackedDib(const unsigned char* data, size_t size);
+
+// Resources 101, 102 and 103 of the linked resource table.
+Pictures ShippedPictures();
+
+Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height);
+
+// The scroll offset 0..716 whose frame `capture` shows exactly, or -1.
+int FindSrcY(const Pictures& pictures, const Image& capture);
+
+// The samples of WAVE resource 105 (the data chunk), empty when missing.
+std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels);
+
+}  // namespace desktop

@@ -1,0 +1,377 @@
+// The SDL host on its own, driven through host.h in a private Xvfb: the window as described, its pixels on
+// screen (through the shadow conversion on a 16-bit display too), SDL's events as the layer's, the wait,
+// the message box and the sound device.
+#include "host/host.h"
+#include "host/sdl/dialog_paint.h"
+#include "x_session.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using desktop::Image;
+
+constexpr const char* kTitle = "host test window";
+
+uint32_t Pattern(int x, int y)
+{
+    return static_cast<uint32_t>((x * 3) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF);
+}
+
+std::vector<uint32_t> IconPixels()
+{
+    std::vector<uint32_t> icon(32 * 32);
+    for (int i = 0; i < 32 * 32; ++i)
+        icon[i] = (i % 3 == 0 ? 0x00000000u : 0xFF000000u) | (i * 2654435761u & 0xFFFFFF);
+    return icon;
+}
+
+void Fill(const host::Surface& surface)
+{
+    for (int y = 0; y < surface.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.width; ++x)
+            row[x] = Pattern(x, y);
+    }
+}
+
+Image PatternImage(int width, int height)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.At(x, y) = Pattern(x, y);
+    }
+    return image;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void Start(int depth = 24)
+    {
+        xvfb_ = std::make_unique<desktop::Xvfb>(1280, 1024, depth);
+        ASSERT_TRUE(xvfb_->Ok()) << "Xvfb did not start";
+        setenv("DISPLAY", xvfb_->Name().c_str(), 1);
+        std::string reason;
+        ASSERT_TRUE(host::Open(reason)) << reason;
+    }
+
+    void TearDown() override
+    {
+        if (window_ != 0)
+            host::DestroyWindow(window_);
+        SDL_Quit();  // the next test's Open starts afresh on its own display
+    }
+
+    host::WindowId MakeWindow(int width = 320, int height = 200, bool visible = true)
+    {
+        icon_ = IconPixels();
+        host::WindowDesc desc{kTitle, 10, 10, width, height, host::Placement::Normal, visible,
+                              icon_.data(), 32, 32};
+        std::string reason;
+        window_ = host::CreateWindow(desc, reason);
+        EXPECT_NE(window_, 0u) << reason;
+        return window_;
+    }
+
+    // The next event within `timeoutMs`; false when none came.
+    static bool Next(host::Event& event, int timeoutMs)
+    {
+        return host::WaitEvent(host::Now() + timeoutMs, event);
+    }
+
+    // Events until `timeoutMs` passes with none of `kind`; the first of `kind`.
+    static bool NextOf(host::EventKind kind, host::Event& event, int timeoutMs)
+    {
+        uint64_t deadline = host::Now() + timeoutMs;
+        while (host::WaitEvent(deadline, event)) {
+            if (event.kind == kind)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<desktop::Xvfb> xvfb_;
+    host::WindowId window_ = 0;
+    std::vector<uint32_t> icon_;
+};
+
+class HostDepthTest : public HostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostDepthTest, WindowShowsWhatThePresentedSurfaceHolds)
+{
+    int depth = GetParam();
+    Start(depth);
+    host::WindowId id = MakeWindow(320, 200, false);
+    EXPECT_EQ(xvfb_->FindWindow(kTitle, 200), 0u) << "shown before SetVisible";
+    host::SetVisible(id, true);
+    ::Window x = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(x, 0u);
+
+    int left, top, width, height;
+    xvfb_->Geometry(x, left, top, width, height);
+    EXPECT_EQ(left, 10);
+    EXPECT_EQ(top, 10);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+
+    std::vector<long> icon = xvfb_->CardinalProperty(x, "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), 2u + 32 * 32);
+    EXPECT_EQ(icon[0], 32);
+    EXPECT_EQ(icon[1], 32);
+    for (int i = 0; i < 32 * 32; ++i)
+        ASSERT_EQ(static_cast<uint32_t>(icon[2 + i]), icon_[i]) << "icon pixel " << i;
+
+    host::Surface surface = host::WindowSurface(id);
+    ASSERT_NE(surface.pixels, nullptr);
+    ASSERT_EQ(surface.width, 320);
+    ASSERT_EQ(surface.height, 200);
+    Fill(surface);
+    host::Present(id);
+    // A 16-bit display keeps 5 or 6 bits of each channel.
+    EXPECT_TRUE(desktop::SameImage(PatternImage(320, 200), xvfb_->Capture(x), depth == 24 ? 0 : 8, "window"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, HostDepthTest, ::testing::Values(24, 16));
+
+TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
+{
+    Start();
+    host::WindowId id = MakeWindow();
+    ::Window x = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(x, 0u);
+
+    xvfb_->Resize(x, 500, 260);
+    host::Event event{};
+    ASSERT_TRUE(NextOf(host::EventKind::ClientSized, event, 2000));
+    EXPECT_EQ(event.window, id);
+    EXPECT_EQ(event.width, 500);
+    EXPECT_EQ(event.height, 260);
+    EXPECT_EQ(event.placement, host::Placement::Normal);
+    EXPECT_FALSE(NextOf(host::EventKind::ClientSized, event, 200)) << "a second report of the same size";
+
+    host::Surface surface = host::WindowSurface(id);
+    ASSERT_EQ(surface.width, 500);
+    ASSERT_EQ(surface.height, 260);
+    Fill(surface);
+    host::Present(id);
+    EXPECT_TRUE(desktop::SameImage(PatternImage(500, 260), xvfb_->Capture(x), 0, "resized"));
+}
+
+TEST_F(HostTest, UncoveringAndTheCloseRequestReachTheLayer)
+{
+    Start();
+    host::WindowId id = MakeWindow();
+    ::Window x = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(x, 0u);
+    host::Event event{};
+    while (Next(event, 200)) {
+    }
+
+    // Another window over ours, then gone: ours is uncovered.
+    ::Display* display = xvfb_->X();
+    ::Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 300, 0, 0, 0);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    desktop::SleepMs(50);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    ASSERT_TRUE(NextOf(host::EventKind::Exposed, event, 2000));
+    EXPECT_EQ(event.window, id);
+
+    xvfb_->RequestClose(x);
+    ASSERT_TRUE(NextOf(host::EventKind::CloseRequested, event, 2000));
+    EXPECT_EQ(event.window, id);
+    EXPECT_NE(xvfb_->FindWindow(kTitle, 0), 0u) << "the host closes nothing by itself";
+}
+
+// Minimise and maximise need a window manager; SDL's own events stand in for what one would cause.
+TEST_F(HostTest, PlacementEventsBecomeClientSizedWithThePlacement)
+{
+    Start();
+    host::WindowId id = MakeWindow(320, 200);
+    host::Event event{};
+    while (Next(event, 200)) {
+    }
+    struct Step {
+        Uint8 sdlEvent;
+        bool reported;
+        int width, height;
+        host::Placement placement;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, true, 0, 0, host::Placement::Minimized},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, false, 0, 0, host::Placement::Minimized},
+        {SDL_WINDOWEVENT_RESTORED, true, 320, 200, host::Placement::Normal},
+        {SDL_WINDOWEVENT_MAXIMIZED, true, 320, 200, host::Placement::Maximized},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, false, 0, 0, host::Placement::Maximized},
+        {SDL_WINDOWEVENT_RESTORED, true, 320, 200, host::Placement::Normal},
+        {SDL_WINDOWEVENT_RESTORED, false, 0, 0, host::Placement::Normal},
+    };
+    for (const Step& step : steps) {
+        SDL_Event pushed{};
+        pushed.type = SDL_WINDOWEVENT;
+        pushed.window.windowID = id;
+        pushed.window.event = step.sdlEvent;
+        SDL_PushEvent(&pushed);
+        bool got = Next(event, 100);
+        ASSERT_EQ(got, step.reported) << "after SDL window event " << int(step.sdlEvent);
+        if (!got)
+            continue;
+        EXPECT_EQ(event.kind, host::EventKind::ClientSized);
+        EXPECT_EQ(event.window, id);
+        EXPECT_EQ(event.width, step.width);
+        EXPECT_EQ(event.height, step.height);
+        EXPECT_EQ(event.placement, step.placement);
+    }
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(HostTest, WaitSleepsUntilTheDeadline)
+{
+    Start();
+    MakeWindow();
+    host::Event event{};
+    while (Next(event, 200)) {
+    }
+    double cpuBefore = CpuSeconds();
+    uint64_t start = host::Now();
+    EXPECT_FALSE(host::WaitEvent(start + 300, event));
+    EXPECT_GE(host::Now(), start + 300);
+    // A loop that polls would have burnt most of the 300 ms.
+    EXPECT_LT(CpuSeconds() - cpuBefore, 0.1);
+}
+
+enum class Answer { ClickOk, Enter, Escape, CloseButton };
+
+class HostDialogTest : public HostTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
+{
+    Start();
+    host::WindowId owner = MakeWindow();
+    ::Window ownerX = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(ownerX, 0u);
+    const char* text = "Can't find the tile bitmap!";
+    uint64_t before = host::Now();
+    host::DialogId dialog = host::ShowDialog(owner, "Error", text);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_LT(host::Now() - before, 1000u) << "ShowDialog waits for nothing";
+
+    ::Window x = xvfb_->FindWindow("Error", 2000);
+    ASSERT_NE(x, 0u);
+    EXPECT_EQ(xvfb_->TransientFor(x), ownerX);
+    sdlhost::DialogLayout layout = sdlhost::LayoutDialog(text);
+    Image expected(layout.width, layout.height);
+    sdlhost::PaintDialog(layout, false, expected.pixels.data(), layout.width * 4);
+    EXPECT_TRUE(desktop::SameImage(expected, xvfb_->Capture(x), 0, "dialog"));
+
+    // Timer deadlines keep expiring while it is open; a click beside the button answers nothing.
+    std::string id = std::to_string(x);
+    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "mousemove", "--window", id, "4", "4", "click", "1"});
+    host::Event event{};
+    EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
+
+    int okX = layout.buttonX + layout.buttonWidth / 2;
+    int okY = layout.buttonY + layout.buttonHeight / 2;
+    switch (GetParam()) {
+    case Answer::ClickOk:
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "mousemove", "--window", id, std::to_string(okX),
+                                                std::to_string(okY), "click", "1"});
+        break;
+    case Answer::Enter:
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Return"});
+        break;
+    case Answer::Escape:
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+        break;
+    case Answer::CloseButton:
+        xvfb_->RequestClose(x);
+        break;
+    }
+    ASSERT_TRUE(NextOf(host::EventKind::DialogAnswered, event, 2000));
+    EXPECT_EQ(event.dialog, dialog);
+    EXPECT_EQ(event.window, owner);
+    EXPECT_TRUE(xvfb_->WaitGone(x, 1000));
+    EXPECT_NE(xvfb_->FindWindow(kTitle, 0), 0u);
+}
+
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info)
+{
+    static const char* const names[] = {"ClickOk", "Enter", "Escape", "CloseButton"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HostDialogTest,
+                         ::testing::Values(Answer::ClickOk, Answer::Enter, Answer::Escape, Answer::CloseButton),
+                         AnswerName);
+
+struct Ramp {
+    std::atomic<int64_t> frames{0};
+};
+
+// Frame i holds i and -i, wrapping at 16 bits: any loss, repeat or swap shows in the stream.
+void PullRamp(void* context, int16_t* samples, int frames)
+{
+    auto* ramp = static_cast<Ramp*>(context);
+    int64_t first = ramp->frames.load();
+    for (int i = 0; i < frames; ++i) {
+        samples[2 * i] = static_cast<int16_t>(first + i);
+        samples[2 * i + 1] = static_cast<int16_t>(-(first + i));
+    }
+    ramp->frames.store(first + frames);
+}
+
+TEST_F(HostTest, SoundDeviceGetsThePulledFramesInOrder)
+{
+    Start();
+    std::string file = desktop::OutputPath("disk.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // no real-time pacing
+    Ramp ramp;
+    ASSERT_TRUE(host::OpenAudio(8000, 2, PullRamp, &ramp));
+    long until = desktop::NowMs() + 5000;
+    while (ramp.frames.load() < 100000 && desktop::NowMs() < until)
+        desktop::SleepMs(10);
+    host::CloseAudio();
+    int64_t pulled = ramp.frames.load();
+    ASSERT_GE(pulled, 100000);
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The disk writer may not have written the last buffer pulled.
+    ASSERT_GE(static_cast<int64_t>(bytes.size()), (pulled - 1024) * 4);
+    ASSERT_LE(static_cast<int64_t>(bytes.size()), pulled * 4);
+    auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
+    for (size_t i = 0; i < bytes.size() / 4; ++i) {
+        ASSERT_EQ(samples[2 * i], static_cast<int16_t>(i)) << "frame " << i;
+        ASSERT_EQ(samples[2 * i + 1], static_cast<int16_t>(-static_cast<int64_t>(i))) << "frame " << i;
+    }
+}
+
+TEST_F(HostTest, NoSoundDeviceIsSilentFalse)
+{
+    Start();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Ramp ramp;
+    EXPECT_FALSE(host::OpenAudio(8000, 2, PullRamp, &ramp));
+    EXPECT_FALSE(host::OpenAudio(0, 2, PullRamp, &ramp));
+    host::CloseAudio();
+    EXPECT_EQ(ramp.frames.load(), 0);
+}
+
+}  // namespace
