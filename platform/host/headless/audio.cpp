@@ -1,0 +1,82 @@
+// The headless host's sound device: OpenAudio and CloseAudio record the stream; tests pull its frames
+// through audio_capture.h. Any rate and channel count is accepted, unless a test refuses the device.
+#include "host/headless/audio_capture.h"
+#include "host/host.h"
+
+#include <mutex>
+
+namespace {
+
+struct Device {
+    std::mutex lock;  // held across a pull, so CloseAudio waits for one in progress as a real device does
+    headless::AudioStream stream;
+    host::AudioPull pull = nullptr;
+    void* context = nullptr;
+    bool refuse = false;
+};
+
+Device& TheDevice()
+{
+    static Device device;
+    return device;
+}
+
+}  // namespace
+
+namespace host {
+
+bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
+{
+    CloseAudio();
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (device.refuse || sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
+        return false;
+    device.stream.open = true;
+    device.stream.sampleRate = sampleRate;
+    device.stream.channels = channels;
+    ++device.stream.opens;
+    device.pull = pull;
+    device.context = context;
+    return true;
+}
+
+void CloseAudio()
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    device.stream.open = false;
+    device.pull = nullptr;
+    device.context = nullptr;
+}
+
+}  // namespace host
+
+namespace headless {
+
+AudioStream Audio()
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    return device.stream;
+}
+
+std::vector<int16_t> PullAudio(int frames)
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (!device.stream.open || frames <= 0)
+        return {};
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * device.stream.channels);
+    device.pull(device.context, samples.data(), frames);
+    return samples;
+}
+
+void RefuseAudio(bool refuse)
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    device.refuse = refuse;
+}
+
+}  // namespace headless
