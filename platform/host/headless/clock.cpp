@@ -1,7 +1,9 @@
 // Headless host: the virtual clock, the scripted user and the wait (host::Open, Now, WaitEvent).
 //
 // The clock moves only inside WaitEvent: at once to the next scripted action when it comes before the
-// deadline, else to the deadline. A wait that nothing could ever end is a stalled run, never a hang.
+// deadline, else to the deadline. A test's hook ends the wait early (false), as a spurious wake-up, so the
+// layer looks at what the hook may have done. A wait that nothing could ever end is a stalled run, never a
+// hang.
 #include "headless_state.h"
 
 #include <cstdio>
@@ -195,7 +197,11 @@ bool WaitEvent(uint64_t deadline, Event& event)
                 state.now = next->first;
             std::function<void()> action = std::move(next->second);
             state.script.erase(next);
+            size_t before = state.pending.size();
             action();
+            // A test's hook may have given the layer work of its own (a posted message): wake it to look.
+            if (state.pending.size() == before)
+                return false;
             continue;
         }
         if (deadline != kNoDeadline && deadline <= state.timeLimit) {

@@ -1,0 +1,213 @@
+// Painting: the default procedure fills the class brush; size changes, restoring and uncovering make the
+// window invalid; the host presents each window once the thread has finished drawing, whole frames only.
+#include "window_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+class Painting : public WindowTest {
+protected:
+    // Every pixel of the window's surface; the first that differs is named.
+    static ::testing::AssertionResult Filled(uint32_t colour)
+    {
+        host::Surface surface = headless::Pixels(HostWindow());
+        if (surface.pixels == nullptr)
+            return ::testing::AssertionFailure() << "no pixels";
+        for (int y = 0; y < surface.height; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                if (PixelAt(x, y) != colour)
+                    return ::testing::AssertionFailure()
+                           << std::hex << "pixel (" << std::dec << x << ", " << y << ") is 0x" << std::hex
+                           << PixelAt(x, y) << ", not 0x" << colour;
+        return ::testing::AssertionSuccess();
+    }
+
+    HWND CreateShown(int width = 300, int height = 200)
+    {
+        HWND hWnd = Create(width, height);
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        UpdateWindow(hWnd);
+        Drain();
+        Log().clear();
+        return hWnd;
+    }
+
+    static void FillClient(HWND hWnd, COLORREF colour)
+    {
+        RECT client;
+        GetClientRect(hWnd, &client);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(GetDC(hWnd), &client, brush);
+        DeleteObject(brush);
+    }
+};
+
+TEST_F(Painting, TheDefaultProcedurePaintsTheClassBrush)
+{
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RegisterTestClass(CS_HREDRAW | CS_VREDRAW, red);
+    CreateShown();
+    EXPECT_TRUE(Filled(0xFF0000));
+    EXPECT_EQ(headless::PresentCount(HostWindow()), 1);
+    UnregisterClassA(kTestClass, nullptr);
+    for (HWND hWnd : windows_)
+        DestroyWindow(hWnd);
+    DeleteObject(red);
+}
+
+TEST_F(Painting, WithoutAClassBrushNothingIsErasedAndBeginPaintSaysSo)
+{
+    RegisterTestClass(CS_HREDRAW | CS_VREDRAW, nullptr);
+    BOOL erase = FALSE;
+    RECT paint{};
+    TestHandler() = [&](HWND hWnd, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        erase = ps.fErase;
+        paint = ps.rcPaint;
+        EndPaint(hWnd, &ps);
+        return true;
+    };
+    HWND hWnd = Create(300, 200);
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    UpdateWindow(hWnd);
+    EXPECT_TRUE(erase);
+    EXPECT_EQ(paint.right, 292);
+    EXPECT_EQ(paint.bottom, 173);
+    EXPECT_TRUE(Filled(kBlack));
+}
+
+TEST_F(Painting, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
+{
+    HWND hWnd = CreateShown();
+    PostMessageA(hWnd, WM_USER, 0, 0);
+    InvalidateRect(hWnd, nullptr, TRUE);
+    Drain();
+    EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_PAINT, WM_ERASEBKGND}));
+    Log().clear();
+    InvalidateRect(hWnd, nullptr, FALSE);
+    Drain();
+    EXPECT_TRUE(MatchesSequence(Log(), {WM_PAINT})) << "no erasing asked for";
+}
+
+struct HostChange {
+    const char* name;
+    std::function<void(uint64_t)> script;
+    std::vector<Expected> messages;
+    int clientWidth, clientHeight;
+};
+
+TEST_F(Painting, TheUsersChangesArriveAsMessagesAndRepaintWhite)
+{
+    const HostChange cases[] = {
+        {"resize", [](uint64_t t) { headless::ResizeAt(t, 2000, 1500); },
+         {With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(2000, 1500)), WM_PAINT, WM_ERASEBKGND}, 2000, 1500},
+        {"maximise", [](uint64_t t) { headless::MaximizeAt(t); },
+         {With(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1912, 1053)), WM_PAINT, WM_ERASEBKGND}, 1912, 1053},
+        {"uncover", [](uint64_t t) { headless::UncoverAt(t); }, {WM_PAINT, WM_ERASEBKGND}, 292, 173},
+        {"minimise", [](uint64_t t) { headless::MinimizeAt(t); }, {With(WM_SIZE, SIZE_MINIMIZED, 0)}, 0, 0},
+        {"minimise and restore",
+         [](uint64_t t) {
+             headless::MinimizeAt(t);
+             headless::RestoreAt(t + 10);
+         },
+         {With(WM_SIZE, SIZE_MINIMIZED, 0), With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(292, 173)), WM_PAINT,
+          WM_ERASEBKGND},
+         292, 173},
+    };
+    for (const HostChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = CreateShown();
+        FillClient(hWnd, RGB(0, 0, 255));
+        c.script(100);
+        headless::At(200, [] {});
+        MSG msg;
+        // Runs the thread until the clock passes the changes.
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.time < 200)
+            DispatchMessageA(&msg);
+        Drain();
+        EXPECT_TRUE(MatchesSequence(Log(), c.messages));
+        RECT client;
+        GetClientRect(hWnd, &client);
+        EXPECT_EQ(client.right, c.clientWidth);
+        EXPECT_EQ(client.bottom, c.clientHeight);
+        if (c.clientWidth > 0) {
+            EXPECT_TRUE(Filled(kWhite));
+        }
+        DestroyWindow(hWnd);
+        headless::Reset();
+        Log().clear();
+    }
+}
+
+TEST_F(Painting, EachFrameIsPresentedWholeAndOnce)
+{
+    HWND hWnd = CreateShown(108, 127);  // a 100x100 client area
+    int presentsBefore = headless::PresentCount(HostWindow());
+    std::vector<std::string> torn;
+    int frames = 0;
+    headless::OnPresent([&](host::WindowId, const host::Surface& surface) {
+        uint32_t first = surface.pixels[0];
+        uint32_t last = surface.pixels[static_cast<size_t>(surface.height - 1) * (surface.pitch / 4) + surface.width - 1];
+        if (first != last)
+            torn.push_back("frame " + std::to_string(frames));
+        ++frames;
+    });
+    // Each tick draws its frame in two halves, a new colour per tick.
+    TestHandler() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_TIMER) {
+            HBRUSH brush = CreateSolidBrush(RGB(0, 0, 10 * static_cast<int>(GetTickCount() / 100)));
+            RECT top{0, 0, 100, 50}, bottom{0, 50, 100, 100};
+            FillRect(GetDC(w), &top, brush);
+            FillRect(GetDC(w), &bottom, brush);
+            DeleteObject(brush);
+        }
+        if (message == WM_DESTROY)
+            PostQuitMessage(0);
+        return false;
+    };
+    SetTimer(hWnd, 1, 100, nullptr);
+    headless::CloseAt(1050);
+    RunLoop();
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(headless::PresentCount(HostWindow()), presentsBefore + 10);
+    EXPECT_TRUE(torn.empty()) << torn.front();
+}
+
+TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)
+{
+    HWND hWnd = CreateShown();
+    int before = headless::PresentCount(HostWindow());
+    ShowWindow(hWnd, SW_HIDE);
+    FillClient(hWnd, RGB(1, 2, 3));
+    Drain();
+    ShowWindow(hWnd, SW_SHOWMINIMIZED);
+    FillClient(hWnd, RGB(1, 2, 3));
+    Drain();
+    EXPECT_EQ(headless::PresentCount(HostWindow()), before);
+    ShowWindow(hWnd, SW_RESTORE);
+    Drain();
+    EXPECT_EQ(headless::PresentCount(HostWindow()), before + 1);
+    EXPECT_TRUE(Filled(kWhite));
+}
+
+TEST_F(Painting, TheWindowKeepsOneDeviceContext)
+{
+    HWND hWnd = CreateShown();
+    HDC hdc = GetDC(hWnd);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(ReleaseDC(hWnd, hdc), 1);
+    EXPECT_EQ(GetDC(hWnd), hdc);
+    PAINTSTRUCT ps;
+    EXPECT_EQ(BeginPaint(hWnd, &ps), hdc);
+    EndPaint(hWnd, &ps);
+    HWND other = Create();
+    EXPECT_NE(GetDC(other), hdc);
+    EXPECT_EQ(ReleaseDC(other, hdc), 0);
+}
+
+}  // namespace

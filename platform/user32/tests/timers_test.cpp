@@ -1,0 +1,204 @@
+// Timers: ticks on the host clock, merged as the platform merges them, made only when nothing else is
+// queued; callbacks instead of the window procedure; killing, replacing, and dying with the window.
+#include "window_fixture.h"
+
+namespace {
+
+class Timers : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        TestHandler() = [](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (message == WM_DESTROY)
+                PostQuitMessage(0);
+            return false;
+        };
+    }
+
+    // Lets the clock reach `time` without taking any tick.
+    static void WaitUntil(uint64_t time)
+    {
+        headless::At(time, [] { PostThreadMessage(); });
+        MSG msg;
+        ASSERT_EQ(GetMessageA(&msg, nullptr, WM_APP, WM_APP), TRUE);
+        ASSERT_EQ(msg.time, time);
+    }
+
+    static void PostThreadMessage() { PostMessageA(nullptr, WM_APP, 0, 0); }
+
+    static constexpr UINT WM_APP = WM_USER + 0x100;
+};
+
+std::vector<DWORD> TickTimes(UINT_PTR id)
+{
+    std::vector<DWORD> times;
+    for (const Logged& entry : Log())
+        if (entry.message == WM_TIMER && entry.wParam == id)
+            times.push_back(entry.time);
+    return times;
+}
+
+TEST_F(Timers, TicksComeEveryPeriodOnTheHostClock)
+{
+    HWND hWnd = Create();
+    EXPECT_NE(SetTimer(hWnd, 1, 100, nullptr), 0u);
+    EXPECT_NE(SetTimer(hWnd, 2, 250, nullptr), 0u);
+    headless::CloseAt(1050);
+    RunLoop();
+    EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
+    EXPECT_EQ(TickTimes(2), (std::vector<DWORD>{250, 500, 750, 1000}));
+    for (const Logged& entry : Only(Log(), {WM_TIMER})) {
+        EXPECT_EQ(entry.hWnd, hWnd);
+        EXPECT_EQ(entry.lParam, 0);
+    }
+}
+
+TEST_F(Timers, ALateThreadGetsOneTickPerTimerAfterWhatIsQueued)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    SetTimer(hWnd, 2, 100, nullptr);
+    WaitUntil(350);  // both timers three periods behind
+    Log().clear();
+    PostMessageA(hWnd, WM_USER, 0, 0);
+    PostMessageA(hWnd, WM_USER + 1, 0, 0);
+    Drain();
+    EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_USER + 1, With(WM_TIMER, 1, 0), With(WM_TIMER, 2, 0)}));
+
+    // The next tick falls a whole period after the late one, not at the missed 400.
+    Log().clear();
+    headless::CloseAt(560);
+    RunLoop();
+    EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{450, 550}));
+}
+
+TEST_F(Timers, TicksThatComeOnTimeKeepTheirSchedule)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    headless::At(130, [hWnd] { PostMessageA(hWnd, WM_USER, 0, 0); });
+    headless::CloseAt(420);
+    RunLoop();
+    EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{100, 200, 300, 400}));
+}
+
+TEST_F(Timers, PeekingWithoutRemovingLeavesTheTickDue)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    WaitUntil(100);
+    MSG msg;
+    for (int peek = 0; peek < 2; ++peek) {
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        EXPECT_EQ(msg.message, WM_TIMER);
+    }
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Timers, SettingAgainRestartsTheScheduleAndKillingStopsIt)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    SetTimer(hWnd, 2, 100, nullptr);
+    headless::At(150, [hWnd] {
+        SetTimer(hWnd, 1, 300, nullptr);
+        EXPECT_TRUE(KillTimer(hWnd, 2));
+        EXPECT_FALSE(KillTimer(hWnd, 2));
+    });
+    headless::CloseAt(800);
+    RunLoop();
+    EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{100, 450, 750}));
+    EXPECT_EQ(TickTimes(2), (std::vector<DWORD>{100}));
+}
+
+TEST_F(Timers, KillingTakesAPendingTickAway)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    WaitUntil(250);
+    EXPECT_TRUE(KillTimer(hWnd, 1));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Timers, AWindowsTimersDieWithIt)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 100, nullptr);
+    DestroyWindow(hWnd);
+    HWND other = Create();  // may take the freed slot; inherits nothing
+    EXPECT_TRUE(IsWindow(other));
+    WaitUntil(1000);
+    Log().clear();
+    Drain();
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
+    EXPECT_FALSE(KillTimer(hWnd, 1));
+}
+
+TEST_F(Timers, APeriodBelowThePlatformsMinimumIsRaisedToIt)
+{
+    HWND hWnd = Create();
+    SetTimer(hWnd, 1, 0, nullptr);
+    MSG msg;
+    for (DWORD due : {10u, 20u}) {
+        ASSERT_EQ(GetMessageA(&msg, nullptr, WM_TIMER, WM_TIMER), TRUE);
+        EXPECT_EQ(msg.time, due);
+    }
+}
+
+struct Called {
+    HWND hWnd;
+    UINT message;
+    UINT_PTR id;
+    DWORD time;
+};
+std::vector<Called> g_called;
+
+void CALLBACK RecordTimer(HWND hWnd, UINT message, UINT_PTR id, DWORD time)
+{
+    g_called.push_back(Called{hWnd, message, id, time});
+}
+
+TEST_F(Timers, ACallbackRunsInsteadOfTheWindowProcedure)
+{
+    g_called.clear();
+    HWND hWnd = Create();
+    EXPECT_EQ(SetTimer(hWnd, 7, 100, RecordTimer), 7u);
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 150, RecordTimer);
+    EXPECT_NE(threadTimer, 0u);
+    headless::CloseAt(320);
+    RunLoop();
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty()) << "the window procedure saw a tick";
+    ASSERT_EQ(g_called.size(), 5u);
+    EXPECT_EQ(g_called[0].hWnd, hWnd);
+    EXPECT_EQ(g_called[0].message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(g_called[0].id, 7u);
+    EXPECT_EQ(g_called[0].time, 100u);
+    EXPECT_EQ(g_called[1].hWnd, nullptr);
+    EXPECT_EQ(g_called[1].id, threadTimer);
+    EXPECT_EQ(g_called[1].time, 150u);
+    EXPECT_TRUE(KillTimer(nullptr, threadTimer));
+}
+
+TEST_F(Timers, AForgedTimerMessageCallsNothing)
+{
+    g_called.clear();
+    HWND hWnd = Create();
+    SetTimer(hWnd, 7, 100, RecordTimer);
+    MSG forged{};
+    forged.hwnd = hWnd;
+    forged.message = WM_TIMER;
+    forged.wParam = 8;  // not the timer the callback belongs to
+    forged.lParam = reinterpret_cast<LPARAM>(RecordTimer);
+    DispatchMessageA(&forged);
+    forged.wParam = 7;
+    forged.lParam = 0x1234;
+    DispatchMessageA(&forged);
+    EXPECT_TRUE(g_called.empty());
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
+}
+
+}  // namespace
