@@ -1,0 +1,78 @@
+#include "user32/icon_image.h"
+
+#include "gdi32/dib_decode.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMaxSide = 1024;
+
+uint16_t Read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+}  // namespace
+
+bool PickGroupIcon(const void* data, size_t size, int wanted, uint16_t& iconId)
+{
+    constexpr size_t kHeader = 6, kEntry = 14;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!bytes || size < kHeader || Read16(bytes) != 0 || Read16(bytes + 2) != 1)
+        return false;
+    size_t count = Read16(bytes + 4);
+    if (count == 0 || count > (size - kHeader) / kEntry)
+        return false;
+    long bestDistance = 0;
+    int bestBits = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* entry = bytes + kHeader + kEntry * i;
+        int width = entry[0] ? entry[0] : 256;
+        int height = entry[1] ? entry[1] : 256;
+        int bits = Read16(entry + 6);
+        long distance = std::labs(width - wanted) + std::labs(height - wanted);
+        if (i == 0 || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
+            bestDistance = distance;
+            bestBits = bits;
+            iconId = Read16(entry + 12);
+        }
+    }
+    return true;
+}
+
+bool DecodeIconImage(const void* data, size_t size, IconImage& out)
+{
+    out = IconImage{};
+    DibLayout layout;
+    // Icons on the platform are at most 256 pixels square; anything much larger is not an icon.
+    if (!ParsePackedDib(data, size, layout, DibKind::IconImage) || layout.width > kMaxSide || layout.height > kMaxSide)
+        return false;
+    std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
+    DecodeDibRows(layout, reinterpret_cast<uint8_t*>(pixels.data()), static_cast<size_t>(layout.width) * 4);
+
+    bool ownAlpha = false;
+    if (layout.bitCount == 32) {
+        for (int y = 0; y < layout.height && !ownAlpha; ++y)
+            for (int x = 0; x < layout.width && !ownAlpha; ++x)
+                ownAlpha = layout.rows[y * layout.rowBytes + 4 * static_cast<size_t>(x) + 3] != 0;
+    }
+    for (int y = 0; y < layout.height; ++y) {
+        size_t stored = layout.topDown ? y : layout.height - 1 - y;
+        const uint8_t* colourRow = layout.rows + stored * layout.rowBytes;
+        const uint8_t* maskRow = layout.andMask + stored * layout.andRowBytes;
+        for (int x = 0; x < layout.width; ++x) {
+            uint32_t& pixel = pixels[static_cast<size_t>(y) * layout.width + x];
+            if (ownAlpha)
+                pixel |= static_cast<uint32_t>(colourRow[4 * static_cast<size_t>(x) + 3]) << 24;
+            else if ((maskRow[x / 8] >> (7 - x % 8)) & 1)
+                pixel = 0;
+            else
+                pixel |= 0xFF000000;
+        }
+    }
+    out.width = layout.width;
+    out.height = layout.height;
+    out.argb = std::move(pixels);
+    return true;
+}
