@@ -1,0 +1,206 @@
+// What the composition tests share: a window with a given client area on the headless host, full-size
+// synthetic pictures whose every pixel says where it came from, and the frame they must make.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "compose/draw_surface.h"
+#include "compose/frame_sequencer.h"
+#include "gdi32/gdi_internal.h"
+#include "host/headless/headless.h"
+#include "media/picture_set.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace compose_test {
+
+const uint32_t kWhite = 0x00FFFFFF;
+
+// A background pixel holds its own row and column, so a frame shows exactly which row it was taken from.
+inline uint32_t Background(int x, int y)
+{
+    return static_cast<uint32_t>(y) << 10 | static_cast<uint32_t>(x);
+}
+
+// Row 0 is all outside the figure (mask white, sprite black), so the scroll offset can be read off it.
+inline bool MaskBit(int x, int y)
+{
+    return y == 0 || (x * 7 + y * 13) % 11 >= 4;
+}
+
+// Inside the figure a colour of its own; outside, mostly black but not always, so the OR shows everywhere.
+inline uint32_t Sprite(int x, int y)
+{
+    if (y == 0)
+        return 0;
+    if (!MaskBit(x, y))
+        return 0x00A00000 | static_cast<uint32_t>((x * 3 + y) & 0xFFFF);
+    return (x + y) % 5 == 0 ? 0x00800001 : 0;
+}
+
+inline HBITMAP MakePicture(int width, int height, int bitsPerPixel, const std::function<uint32_t(int, int)>& pixel)
+{
+    HBITMAP hbm = GdiCreateBitmap(width, height, bitsPerPixel);
+    BitmapBits bits{};
+    EXPECT_TRUE(GdiBitmapBits(hbm, bits));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+        for (int x = 0; x < width; ++x) {
+            if (bitsPerPixel == 32)
+                reinterpret_cast<uint32_t*>(row)[x] = pixel(x, y);
+            else if (pixel(x, y))
+                row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+    }
+    return hbm;
+}
+
+// The frame for scroll offset srcY on a width x height client area. `unreached` is what the back buffer
+// holds where no layer writes (white after a clear, black in a new one); `untouched` what the window
+// showed before, where the presentation copy does not reach.
+inline uint32_t ExpectedFrame(int x, int y, int srcY, int width, int height, uint32_t unreached, uint32_t untouched)
+{
+    if (x >= std::min(width, PICTURE_WIDTH) || y >= std::min(height, BACKGROUND_HEIGHT))
+        return untouched;
+    uint32_t pixel = y + srcY < BACKGROUND_HEIGHT ? Background(x, y + srcY) : unreached;
+    if (y < SPRITE_HEIGHT)
+        pixel = (pixel & (MaskBit(x, y) ? kWhite : 0)) | Sprite(x, y);
+    return pixel;
+}
+
+inline void SavePicture(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& pixel)
+{
+    std::filesystem::path dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(dir);
+    FILE* file = std::fopen((dir / (name + ".ppm")).c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = pixel(x, y);
+            unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, file);
+        }
+    }
+    std::fclose(file);
+}
+
+class ComposeTest : public ::testing::Test {
+protected:
+    HWND hWnd = nullptr;
+    host::WindowId window = 0;
+
+    void SetUp() override
+    {
+        surface = DrawSurface{};
+        pictures = PictureSet{};
+        frameCount = 0;
+    }
+
+    void TearDown() override
+    {
+        if (surface.hdcBack) {
+            SelectObject(surface.hdcBack, surface.hbmBackDefault);
+            DeleteObject(surface.hbmBack);
+            DeleteDC(surface.hdcBack);
+            DeleteDC(surface.hdcSource);
+        }
+        DeleteObject(pictures.hbmSprite);
+        DeleteObject(pictures.hbmMask);
+        DeleteObject(pictures.hbmBackground);
+        if (hWnd)
+            DestroyWindow(hWnd);
+        surface = DrawSurface{};
+        pictures = PictureSet{};
+    }
+
+    static LRESULT CALLBACK Procedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+
+    // A shown window whose client area is width x height (the layer's frame: 4 pixels a side, a 19-pixel
+    // caption), its surface painted `fill`.
+    void OpenWindow(int width, int height, uint32_t fill = 0x00123456)
+    {
+        static ATOM atom = [] {
+            WNDCLASSEXA wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = Procedure;
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            wc.lpszClassName = "Compose Test";
+            return RegisterClassExA(&wc);
+        }();
+        ASSERT_NE(atom, 0);
+        hWnd = CreateWindowExA(0, "Compose Test", "compose", WS_OVERLAPPEDWINDOW, 0, 0, width + 8, height + 27,
+                               nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hWnd, nullptr);
+        window = headless::NewestWindow();
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        ASSERT_EQ(client.right, width);
+        ASSERT_EQ(client.bottom, height);
+        PaintWindow(fill);
+    }
+
+    void PaintWindow(uint32_t fill)
+    {
+        HBRUSH brush = CreateSolidBrush(RGB(fill >> 16, (fill >> 8) & 0xFF, fill & 0xFF));
+        RECT all{0, 0, 100000, 100000};
+        FillRect(GetDC(hWnd), &all, brush);
+        DeleteObject(brush);
+    }
+
+    void MakePictures()
+    {
+        pictures.hbmSprite = MakePicture(PICTURE_WIDTH, SPRITE_HEIGHT, 32, Sprite);
+        pictures.hbmMask = MakePicture(PICTURE_WIDTH, SPRITE_HEIGHT, 1, MaskBit);
+        pictures.hbmBackground = MakePicture(PICTURE_WIDTH, BACKGROUND_HEIGHT, 32, Background);
+    }
+
+    uint32_t WindowPixel(int x, int y) const
+    {
+        host::Surface pixels = headless::Pixels(window);
+        return pixels.pixels[static_cast<size_t>(y) * (pixels.pitch / 4) + x] & 0x00FFFFFF;
+    }
+
+    // The window's pixels against `expected`, naming the first that differs and saving both pictures.
+    ::testing::AssertionResult WindowShows(const std::function<uint32_t(int, int)>& expected, const std::string& name)
+    {
+        host::Surface pixels = headless::Pixels(window);
+        long wrong = 0;
+        int firstX = -1, firstY = -1;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                if (WindowPixel(x, y) != expected(x, y) && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        if (!wrong)
+            return ::testing::AssertionSuccess();
+        SavePicture(name + "-expected", pixels.width, pixels.height, expected);
+        SavePicture(name + "-actual", pixels.width, pixels.height, [&](int x, int y) { return WindowPixel(x, y); });
+        char first[160];
+        std::snprintf(first, sizeof first, "%ld of %dx%d pixels differ, first at (%d,%d): expected %06X, got %06X",
+                      wrong, pixels.width, pixels.height, firstX, firstY, expected(firstX, firstY),
+                      WindowPixel(firstX, firstY));
+        return ::testing::AssertionFailure() << first << " (pictures in test-output/" << name << "-*.ppm)";
+    }
+
+    // The offset a frame was built from, read off row 0, where the background shows through unchanged.
+    int ShownOffset() const { return static_cast<int>(WindowPixel(0, 0) >> 10); }
+};
+
+}  // namespace compose_test
