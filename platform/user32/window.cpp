@@ -38,7 +38,7 @@ host::WindowId CreateHostWindow(const Window& window, const WindowClass& windowC
 {
     IconImage icon;
     HICON hIcon = windowClass.hIconSm != nullptr ? windowClass.hIconSm : windowClass.hIcon;
-    bool hasIcon = hIcon != nullptr && false && !icon.argb.empty();
+    bool hasIcon = hIcon != nullptr && UserIconImage(hIcon, icon) && !icon.argb.empty();
 
     host::WindowDesc desc{};
     desc.title = window.title.c_str();
