@@ -1,7 +1,8 @@
 // The background: one tall picture that reads from the ground up. The lower half is a lakeside city at
-// dusk under a setting sun; the upper half is the night above it, with the galaxy's band, a nebula, a ringed
-// planet, a moon, a comet and thousands of stars. The sky's colour runs on without a break across the middle,
-// so the slow scroll (content moving down) feels like rising from the city into space.
+// dusk under a setting sun, with balloons and birds in the sky; the upper half is the night above it: an
+// aurora, the galaxy's band, a nebula, a ringed planet, a moon, a comet, a station in orbit and thousands of
+// stars. The sky's colour runs on without a break across the middle, so the slow scroll (content moving
+// down) feels like rising from the city into space.
 #include <functional>
 
 #include "files.h"
@@ -248,6 +249,111 @@ void PaintComet(Canvas& c, V2 head, V2 tailDirection, double length) {
   }
 }
 
+// Curtains of aurora low in the night, where the dusk gives way to space.
+void PaintAurora(Canvas& c) {
+  for (int x = 0; x < kWidth; ++x) {
+    const double bottom = 800 + 26 * std::sin(x / 95.0) + 40 * (Fbm(x / 160.0, 0.5, 101, 3) - 0.5);
+    const double rays = 0.35 + 0.65 * std::pow(ValueNoise(x / 5.0, 0.5, 102), 2) * Fbm(x / 40.0, 3.5, 103, 3);
+    for (int y = int(bottom) - 180; y < int(bottom) + 20; ++y) {
+      const double d = bottom - y;  // height above the curtain's lower edge
+      const double profile = d > 0 ? std::exp(-d / 60) : std::exp(-(d * d) / 40);
+      const Rgb colour = Mix(Hex(0x40FF9A), Hex(0xA050E0), Smoothstep(10, 150, d));
+      c.Add(x, y, colour * (0.16 * profile * rays));
+    }
+  }
+}
+
+void PaintShootingStar(Canvas& c, V2 from, V2 to) {
+  const V2 axis = to - from;
+  const double length = Length(axis);
+  for (int y = int(std::min(from.y, to.y)) - 3; y <= int(std::max(from.y, to.y)) + 3; ++y) {
+    for (int x = int(std::min(from.x, to.x)) - 3; x <= int(std::max(from.x, to.x)) + 3; ++x) {
+      const V2 p{x + 0.5, y + 0.5};
+      const double t = Clamp01(Dot(p - from, axis) / (length * length));
+      const double d = Segment(p, from, to);
+      c.Add(x, y, Hex(0xE8F4FF) * (0.8 * t * t * std::exp(-d * d / 0.8)));
+    }
+  }
+}
+
+// A small world far off: a lit disc with a thin halo.
+void PaintDistantPlanet(Canvas& c, V2 centre, double radius, Rgb surface, Rgb halo) {
+  for (int y = int(centre.y - radius * 2); y <= int(centre.y + radius * 2); ++y) {
+    for (int x = int(centre.x - radius * 2); x <= int(centre.x + radius * 2); ++x) {
+      const V2 d = (V2{x + 0.5, y + 0.5} - centre) * (1 / radius);
+      const double r = Length(d);
+      c.Add(x, y, halo * (0.25 * std::exp(-std::pow((r - 1) * 4, 2))));
+    }
+  }
+  c.Fill(int(centre.x - radius - 1), int(centre.y - radius - 1), int(centre.x + radius + 1), int(centre.y + radius + 1),
+         [&](V2 p) { return Circle(p, centre, radius); },
+         [&](V2 p) {
+           const V2 d = (p - centre) * (1 / radius);
+           const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
+           const double light = Smoothstep(-0.1, 0.5, d.x * kSunward.x + d.y * kSunward.y + z * 0.3);
+           return surface * (0.05 + 0.95 * light) * (0.85 + 0.3 * Fbm(d.x * 3, d.y * 6, 111, 3));
+         });
+}
+
+// An orbiting station: a module with two wings of solar panels, catching the sun from below.
+void PaintStation(Canvas& c, V2 at) {
+  auto panel = [&](double cx) {
+    c.Fill(int(cx - 16), int(at.y - 9), int(cx + 16), int(at.y + 9),
+           [&](V2 p) { return Box(p, V2{cx, at.y}, V2{14, 7}, 0.5); },
+           [&](V2 p) {
+             const bool grid = std::fmod(p.x - cx + 100, 4.0) < 0.8 || std::fmod(p.y - at.y + 100, 3.5) < 0.7;
+             return grid ? Hex(0x8AA0C8) : Mix(Hex(0x1E3E8C), Hex(0x3A6AC8), Clamp01((p.y - at.y + 7) / 14));
+           });
+  };
+  c.Fill(int(at.x - 36), int(at.y - 2), int(at.x + 36), int(at.y + 2),
+         [&](V2 p) { return Capsule(p, at - V2{32, 0}, at + V2{32, 0}, 1); }, [](V2) { return Hex(0x9AA0AA); });
+  panel(at.x - 24);
+  panel(at.x + 24);
+  c.Fill(int(at.x - 10), int(at.y - 8), int(at.x + 10), int(at.y + 8),
+         [&](V2 p) { return Capsule(p, at - V2{0, 4}, at + V2{0, 4}, 5); },
+         [&](V2 p) { return Mix(Hex(0x7A808A), Hex(0xF0E8DC), Clamp01((p.x - at.x + 5) / 10)); });
+  PaintStar(c, at - V2{0, 10}, 0.7, 0.8, Hex(0xFF5050));
+}
+
+// Hot-air balloons drifting up through the dusk, their striped envelopes lit from the sunset side.
+void PaintBalloon(Canvas& c, V2 top, double radius, Rgb a, Rgb b) {
+  const V2 centre = top + V2{0, radius};
+  const V2 neck = centre + V2{0, radius * 1.35};
+  const V2 basket = neck + V2{0, radius * 0.55};
+  c.Fill(int(centre.x - radius - 2), int(neck.y), int(centre.x + radius + 2), int(basket.y + 4),
+         [&](V2 p) {
+           const double ropes = Union(Segment(p, neck + V2{-radius * 0.3, 0}, basket + V2{-radius * 0.18, -2}),
+                                      Segment(p, neck + V2{radius * 0.3, 0}, basket + V2{radius * 0.18, -2})) - 0.5;
+           return Union(ropes, Box(p, basket, V2{radius * 0.2, radius * 0.14}, 1));
+         },
+         [](V2) { return Hex(0x3A2418); });
+  c.Fill(int(centre.x - radius - 2), int(top.y - 2), int(centre.x + radius + 2), int(neck.y + 2),
+         [&](V2 p) {
+           return Union(Circle(p, centre, radius), Cone(p, centre, neck, radius * 0.82, radius * 0.3));
+         },
+         [&](V2 p) {
+           const double halfWidth = std::max(1.0, std::sqrt(std::max(0.0, radius * radius - std::pow(p.y - centre.y, 2))));
+           const double u = std::asin(std::clamp((p.x - centre.x) / (p.y > centre.y ? Lerp(radius, radius * 0.3, (p.y - centre.y) / (neck.y - centre.y)) : halfWidth), -1.0, 1.0));
+           const int gore = static_cast<int>(std::floor((u + kPi / 2) / (kPi / 7)));
+           const Rgb base = gore % 2 ? a : b;
+           const double lit = 0.35 + 0.65 * Smoothstep(-0.9, 1.2, std::sin(u) + 0.5 * (p.y - centre.y) / radius);
+           return base * lit + Hex(0xFF9060) * (0.15 * Smoothstep(0.2, 1.4, std::sin(u)));
+         });
+}
+
+void PaintBirds(Canvas& c, V2 lead, int count) {
+  Random random(321);
+  for (int i = 0; i < count; ++i) {
+    const V2 at = lead + V2{-i * 11.0 + random.Range(-3, 3), (i % 2 ? 1 : -1) * i * 3.5 + random.Range(-2, 2)};
+    const double span = random.Range(3, 5), lift = random.Range(1.5, 3);
+    c.Fill(int(at.x - span - 2), int(at.y - lift - 2), int(at.x + span + 2), int(at.y + 2),
+           [&](V2 p) {
+             return Union(Segment(p, at, at + V2{-span, -lift}), Segment(p, at, at + V2{span, -lift})) - 0.6;
+           },
+           [](V2) { return Hex(0x2A1830); });
+  }
+}
+
 void PaintSun(Canvas& c) {
   const double r = 44;
   c.Fill(int(kSun.x - r - 2), int(kSun.y - r - 2), int(kSun.x + r + 2), int(kSun.y + r + 2),
@@ -282,8 +388,11 @@ void PaintClouds(Canvas& c) {
         const double under = Smoothstep(layer.y - layer.thickness, layer.y + layer.thickness, y);
         const double sunNear = std::exp(-std::abs(x - kSun.x) / 260);
         const Rgb top = Mix(Hex(0x2A2050), Hex(0x5A3A78), Smoothstep(700, 1100, y));
-        const Rgb lit = Mix(Hex(0xE07088), Hex(0xFFC890), sunNear * Smoothstep(900, 1130, y));
-        c.Blend(x, y, Mix(top, lit, under * (0.5 + 0.5 * sunNear)), density * layer.amount);
+        const Rgb lit = Mix(Hex(0xF07890), Hex(0xFFD8A0), sunNear * Smoothstep(900, 1130, y));
+        // Thin edges glow; the thick middles stay dusky.
+        const double edge = 1 - Smoothstep(0.2, 0.9, density);
+        c.Blend(x, y, Mix(top, lit, Clamp01(std::sqrt(under) * (0.55 + 0.45 * sunNear) + 0.35 * edge)),
+                density * layer.amount);
       }
     }
   }
@@ -428,8 +537,18 @@ void MakeBackground(const std::string& folder) {
   PaintComet(c, V2{300, 610}, V2{-0.5, -0.87}, 120);
   PaintPlanet(c, V2{118, 330}, 58);
   PaintMoon(c, V2{640, 560}, 36);
+  PaintDistantPlanet(c, V2{560, 34}, 9, Hex(0x8AB8FF), Hex(0x6090FF));
+  PaintDistantPlanet(c, V2{262, 196}, 5.5, Hex(0xE08A60), Hex(0xFF8040));
+  PaintStation(c, V2{652, 662});
+  PaintShootingStar(c, V2{120, 140}, V2{40, 190});
+  PaintShootingStar(c, V2{90, 760}, V2{30, 800});
+  PaintAurora(c);
   PaintSun(c);
   PaintClouds(c);
+  PaintBalloon(c, V2{58, 944}, 20, Hex(0xE84A3A), Hex(0xF2C14E));
+  PaintBalloon(c, V2{662, 1030}, 13, Hex(0x3A8AE8), Hex(0xF4F0E8));
+  PaintBalloon(c, V2{200, 1096}, 8, Hex(0x48C070), Hex(0xF2C14E));
+  PaintBirds(c, V2{676, 1126}, 7);
   PaintMountains(c);
   PaintCity(c);
   PaintWater(c);
