@@ -1,6 +1,6 @@
 // The music: a 58-second loop in A minor, 32 bars of 4/4 at about 132 beats a minute (a bar is exactly
 // 14,500 frames, so the bars fill the 464,000 frames with nothing left over). Intro, verse, chorus and bridge;
-// a pad, a plucked arpeggio with a ping-pong echo, a bass line, a lead melody and drums.
+// a pad, a plucked arpeggio with a ping-pong echo, bells, a bass line, a lead melody and drums.
 //
 // Made to sound clean at 8000 samples a second: every tone is a sum of sine partials that stops below
 // 3.5 kHz, the drums' noise is filtered, and the finished mix passes a steep low-pass filter. It loops
@@ -54,7 +54,8 @@ struct Envelope {
       return sustain + (1 - sustain) * std::exp(-(s - attack) / decay);
     };
     if (t < gate) return held(t);
-    return held(gate) * std::exp(-(t - gate) / (release / 5));
+    // Exponential release, eased to exactly zero at its end so a cut note leaves no step.
+    return held(gate) * std::exp(-(t - gate) / (release / 5)) * (1 - Smoothstep(gate + 0.7 * release, gate + release, t));
   }
   double Length(double gate) const { return gate + release; }
 };
@@ -109,26 +110,26 @@ Biquad MakeFilter(Pass pass, double hz, double q) {
   return Biquad{b0 / a0, b1 / a0, b2 / a0, -2 * cw / a0, (1 - alpha) / a0};
 }
 
-// Filtered noise with an exponential decay and a short fade-in.
+// Filtered noise with an exponential decay, a short fade-in and a fade to zero at its end.
 std::vector<double> Noise(uint64_t seed, double seconds, double decay, Biquad filter, Biquad second) {
   Random random(seed);
   std::vector<double> out(static_cast<size_t>(seconds * kRate));
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double fadeIn = std::min(1.0, t / 0.0012);
-    out[i] = second.Run(filter.Run(random.Range(-1, 1))) * std::exp(-t / decay) * fadeIn;
+    const double fade = std::min(1.0, t / 0.0012) * (1 - Smoothstep(seconds * 0.75, seconds, t));
+    out[i] = second.Run(filter.Run(random.Range(-1, 1))) * std::exp(-t / decay) * fade;
   }
   return out;
 }
 
-// A sine that falls in pitch: the kick and the toms.
+// A sine that falls in pitch (the kick and the toms), faded to zero at its end.
 std::vector<double> Thump(double lowHz, double sweepHz, double sweepTime, double decay, double seconds) {
   std::vector<double> out(static_cast<size_t>(seconds * kRate));
   double phase = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double fadeIn = std::min(1.0, t / 0.0015);
-    out[i] = std::sin(phase) * std::exp(-t / decay) * fadeIn;
+    const double fade = std::min(1.0, t / 0.0015) * (1 - Smoothstep(seconds * 0.75, seconds, t));
+    out[i] = std::sin(phase) * std::exp(-t / decay) * fade;
     phase += 2 * kPi * (lowHz + sweepHz * std::exp(-t / sweepTime)) / kRate;
   }
   return out;
@@ -180,6 +181,11 @@ const Note kBridge[] = {
     {88, 4, 81},  {92, 4, 84},  {96, 8, 83},  {104, 4, 80}, {108, 4, 76}, {112, 10, 80},
 };
 
+// Bell line over the second half of the intro.
+const Note kBells[] = {
+    {0, 4, 81}, {4, 4, 76}, {8, 8, 84}, {16, 16, 81}, {32, 4, 83}, {36, 4, 79}, {40, 8, 74}, {48, 16, 80},
+};
+
 // ---- The instruments ----
 
 const Envelope kBassEnvelope{0.004, 0.2, 0.7, 0.06};
@@ -210,6 +216,24 @@ std::vector<double> Lead(int pitch, double gate) {
   return Tone(
       MidiHz(pitch), kLeadEnvelope.Length(gate), kLeadEnvelope, gate,
       [](int k, double t) { return 1.0 / k / (1 + std::pow(k / (5 + 4 * std::exp(-t / 0.2)), 2)); }, 0.22);
+}
+
+// Partials at the ratios of a struck bar, the high ones dying first.
+std::vector<double> Bell(int pitch) {
+  static const double kRatios[] = {1, 2, 2.76, 4.07, 5.4};
+  static const double kLevels[] = {1, 0.5, 0.35, 0.18, 0.12};
+  const double hz = MidiHz(pitch), seconds = 1.6;
+  std::vector<double> out(static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double sum = 0;
+    for (size_t k = 0; k < std::size(kRatios); ++k) {
+      if (hz * kRatios[k] >= 3000) continue;
+      sum += kLevels[k] * std::sin(2 * kPi * hz * kRatios[k] * t) * std::exp(-t * (2.2 + 1.8 * k));
+    }
+    out[i] = sum * std::min(1.0, t / 0.002) * (1 - Smoothstep(seconds * 0.8, seconds, t));
+  }
+  return out;
 }
 
 // ---- Arranging ----
@@ -247,14 +271,30 @@ struct Mixer {
     dry.Add(StepFrame(bar, step), tom, 0.7 * level, hz > 120 ? 0.35 : 0.65);
     reverbSend.Add(StepFrame(bar, step), tom, 0.2 * level, 0.5);
   }
-  void Melody(int firstBar, const Note* notes, size_t count, double level) {
+  // The lead, with an optional second voice an octave below on the other side.
+  void Melody(int firstBar, const Note* notes, size_t count, double level, bool doubled) {
     for (size_t i = 0; i < count; ++i) {
       const Note& note = notes[i];
-      const std::vector<double> voice = Lead(note.pitch, note.length * kStepSeconds * 0.92);
+      const double gate = note.length * kStepSeconds * 0.92;
       const double at = firstBar * kBarFrames + note.step * kStepFrames;
-      dry.Add(at, voice, 0.34 * level, 0.58);
-      reverbSend.Add(at, voice, 0.22 * level, 0.58);
-      echoSend.Add(at, voice, 0.1 * level, 0.58);
+      const std::vector<double> voice = Lead(note.pitch, gate);
+      dry.Add(at, voice, 0.34 * level, 0.6);
+      reverbSend.Add(at, voice, 0.22 * level, 0.6);
+      echoSend.Add(at, voice, 0.1 * level, 0.6);
+      if (doubled) {
+        const std::vector<double> low = Lead(note.pitch - 12, gate);
+        dry.Add(at, low, 0.16 * level, 0.38);
+        reverbSend.Add(at, low, 0.1 * level, 0.38);
+      }
+    }
+  }
+  void Bells(int firstBar, const Note* notes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const std::vector<double> voice = Bell(notes[i].pitch);
+      const double at = firstBar * kBarFrames + notes[i].step * kStepFrames;
+      dry.Add(at, voice, 0.2, 0.3);
+      reverbSend.Add(at, voice, 0.2, 0.3);
+      echoSend.Add(at, voice, 0.12, 0.3);
     }
   }
 };
@@ -327,8 +367,8 @@ void Harmony(Mixer& m) {
       const double level = (step % 4 == 0 ? 1.0 : 0.72) * (bar < 8 ? 1.0 : 0.8);
       const std::vector<double> voice = Pluck(pitch, kStepSeconds * 0.8);
       const double at = barStart + step * kStepFrames;
-      m.dry.Add(at, voice, 0.22 * level, step % 2 ? 0.22 : 0.78);
-      m.echoSend.Add(at, voice, 0.1 * level, 0.5);
+      m.dry.Add(at, voice, 0.4 * level, step % 2 ? 0.22 : 0.78);
+      m.echoSend.Add(at, voice, 0.16 * level, 0.5);
     }
 
     // Bass: steady quarters in the intro, driving eighths in the verse, octaves in the chorus, a
@@ -349,7 +389,7 @@ void Harmony(Mixer& m) {
     }
     for (const Hit& hit : hits) {
       const std::vector<double> voice = Bass(chord.bass + hit.octave, hit.length * kStepSeconds);
-      m.dry.Add(barStart + hit.step * kStepFrames, voice, 0.27, 0.5);
+      m.dry.Add(barStart + hit.step * kStepFrames, voice, 0.24, 0.5);
     }
   }
 }
@@ -431,9 +471,10 @@ void MakeMusic(const std::string& folder) {
   Mixer m;
   Drums(m);
   Harmony(m);
-  m.Melody(8, kVerse, std::size(kVerse), 1);
-  m.Melody(16, kChorus, std::size(kChorus), 1.05);
-  m.Melody(24, kBridge, std::size(kBridge), 0.95);
+  m.Bells(4, kBells, std::size(kBells));
+  m.Melody(8, kVerse, std::size(kVerse), 1, false);
+  m.Melody(16, kChorus, std::size(kChorus), 1.05, true);
+  m.Melody(24, kBridge, std::size(kBridge), 0.95, false);
 
   Bus mix = m.dry;
   mix.Mix(PingPong(m.echoSend, kStepFrames * 3, 0.45), 1);
