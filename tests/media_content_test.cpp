@@ -44,9 +44,19 @@ TEST_P(BitmapForm, HeaderFieldsAndSizes) {
   EXPECT_EQ(U32(b, 2), b.size());
   EXPECT_EQ(U32(b, 10), kFileHeader + 40 + 4 * c.coloursUsed);  // pixels right after the colour table
   const size_t h = kFileHeader;
-  const uint32_t expected[][2] = {{0, 40},           {4, 700},        {8, c.height},        {12, 1},
-                                  {14, c.bitCount},  {16, 0},         {20, c.sizeImage},    {24, 3780},
-                                  {28, 3780},        {32, c.coloursUsed}, {36, 0}};
+  const uint32_t expected[][2] = {
+      {0, 40},              // biSize
+      {4, 700},             // biWidth
+      {8, c.height},        // biHeight: positive, bottom row first
+      {12, 1},              // biPlanes
+      {14, c.bitCount},     // biBitCount
+      {16, 0},              // biCompression: none
+      {20, c.sizeImage},    // biSizeImage
+      {24, 3780},           // biXPelsPerMeter
+      {28, 3780},           // biYPelsPerMeter
+      {32, c.coloursUsed},  // biClrUsed
+      {36, 0},              // biClrImportant
+  };
   for (const auto& [offset, value] : expected) {
     const uint32_t actual = (offset == 12 || offset == 14) ? U16(b, h + offset) : U32(b, h + offset);
     EXPECT_EQ(actual, value) << c.file << " field at offset " << offset;
@@ -139,8 +149,16 @@ TEST(MusicForm, WaveLayoutToTheByte) {
   EXPECT_EQ(U32(b, 4), 1856050u);
   EXPECT_EQ(Tag(b, 8), "WAVE");
   EXPECT_EQ(Tag(b, 12), "fmt ");
-  const uint32_t format[][3] = {{16, 4, 18}, {20, 2, 1},     {22, 2, 2},  {24, 4, 8000},
-                                {28, 4, 32000}, {32, 2, 4}, {34, 2, 16}, {36, 2, 0}};
+  const uint32_t format[][3] = {
+      {16, 4, 18},     // chunk size
+      {20, 2, 1},      // wFormatTag: PCM
+      {22, 2, 2},      // nChannels
+      {24, 4, 8000},   // nSamplesPerSec
+      {28, 4, 32000},  // nAvgBytesPerSec
+      {32, 2, 4},      // nBlockAlign
+      {34, 2, 16},     // wBitsPerSample
+      {36, 2, 0},      // cbSize
+  };
   for (const auto& [offset, size, value] : format) {
     EXPECT_EQ(size == 2 ? U16(b, offset) : U32(b, offset), value) << "offset " << offset;
   }
@@ -239,8 +257,16 @@ TEST(IconForm, OneThirtyTwoPixelSixteenColourImage) {
   EXPECT_EQ(U16(b, 0), 0u);
   EXPECT_EQ(U16(b, 2), 1u);  // an icon
   EXPECT_EQ(U16(b, 4), 1u);  // one image
-  const uint32_t entry[][3] = {{6, 1, 32}, {7, 1, 32}, {8, 1, 16}, {9, 1, 0},
-                               {10, 2, 1}, {12, 2, 4}, {14, 4, 744}, {18, 4, 22}};
+  const uint32_t entry[][3] = {
+      {6, 1, 32},    // width
+      {7, 1, 32},    // height
+      {8, 1, 16},    // colours
+      {9, 1, 0},     // reserved
+      {10, 2, 1},    // planes
+      {12, 2, 4},    // bits per pixel
+      {14, 4, 744},  // image size
+      {18, 4, 22},   // image offset
+  };
   for (const auto& [offset, size, value] : entry) {
     const uint32_t actual = size == 1 ? b[offset] : size == 2 ? U16(b, offset) : U32(b, offset);
     EXPECT_EQ(actual, value) << "directory entry field at " << offset;

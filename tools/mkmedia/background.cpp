@@ -48,9 +48,8 @@ Rgb SkyColour(double y) {
     double y;
     uint32_t colour;
   };
-  static const Stop stops[] = {{0, 0x020208},    {380, 0x04061A},  {716, 0x0B1640},  {880, 0x1D2460},
-                               {1000, 0x4A2C6E}, {1080, 0x9A4A78}, {1140, 0xE07A6A}, {1200, 0xFFB466},
-                               {1432, 0xFFC77A}};
+  static const Stop stops[] = {{0, 0x020208},    {380, 0x04061A},  {716, 0x0B1640},  {880, 0x1D2460}, {1000, 0x4A2C6E},
+                               {1080, 0x9A4A78}, {1140, 0xE07A6A}, {1200, 0xFFB466}, {1432, 0xFFC77A}};
   for (size_t i = 1; i < std::size(stops); ++i) {
     if (y <= stops[i].y) {
       const double t = (y - stops[i - 1].y) / (stops[i].y - stops[i - 1].y);
@@ -82,7 +81,8 @@ void PaintMilkyWay(Canvas& c) {
       const double glow = std::exp(-(d * d) / (2 * 85.0 * 85.0));
       if (glow < 0.01) continue;
       const double clouds = Fbm(x / 70.0, y / 70.0, 21, 5);
-      const double dust = Smoothstep(0.5, 0.68, Fbm(x / 38.0 + 3, y / 30.0, 22, 5)) * std::exp(-(d * d) / (2 * 30.0 * 30.0));
+      const double dust =
+          Smoothstep(0.5, 0.68, Fbm(x / 38.0 + 3, y / 30.0, 22, 5)) * std::exp(-(d * d) / (2 * 30.0 * 30.0));
       const double light = glow * (0.35 + 0.9 * clouds * clouds) * (1 - 0.85 * dust);
       const double fade = 1 - Smoothstep(560, 900, y);
       const Rgb tint = Mix(Hex(0x8FA8FF), Hex(0xFFE0C0), Fbm(x / 120.0, y / 120.0, 23, 3));
@@ -190,17 +190,18 @@ void PaintPlanet(Canvas& c, V2 centre, double radius) {
     }
   };
   paintRing(false);
-  c.Fill(int(centre.x - radius - 2), int(centre.y - radius - 2), int(centre.x + radius + 2), int(centre.y + radius + 2),
-         [&](V2 p) { return Circle(p, centre, radius); },
-         [&](V2 p) {
-           const V2 d = (p - centre) * (1 / radius);
-           const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
-           const double lat = (d.x * st - d.y * ct);  // bands follow the ring's plane
-           const double band = Fbm(lat * 9 + 0.3 * Fbm(d.x * 6, d.y * 6, 41, 3), 0.5, 42, 4);
-           const Rgb surface = Mix(Mix(Hex(0x9A6A44), Hex(0xE8C99A), band), Hex(0xF6E6C8), 0.3 * std::pow(band, 4));
-           const double light = std::max(0.0, d.x * kSunward.x + d.y * kSunward.y + z * 0.25);
-           return surface * (0.04 + 0.96 * std::pow(light, 0.8)) + Hex(0x304080) * (0.08 * (1 - z));
-         });
+  c.Fill(
+      int(centre.x - radius - 2), int(centre.y - radius - 2), int(centre.x + radius + 2), int(centre.y + radius + 2),
+      [&](V2 p) { return Circle(p, centre, radius); },
+      [&](V2 p) {
+        const V2 d = (p - centre) * (1 / radius);
+        const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
+        const double lat = (d.x * st - d.y * ct);  // bands follow the ring's plane
+        const double band = Fbm(lat * 9 + 0.3 * Fbm(d.x * 6, d.y * 6, 41, 3), 0.5, 42, 4);
+        const Rgb surface = Mix(Mix(Hex(0x9A6A44), Hex(0xE8C99A), band), Hex(0xF6E6C8), 0.3 * std::pow(band, 4));
+        const double light = std::max(0.0, d.x * kSunward.x + d.y * kSunward.y + z * 0.25);
+        return surface * (0.04 + 0.96 * std::pow(light, 0.8)) + Hex(0x304080) * (0.08 * (1 - z));
+      });
   paintRing(true);
 }
 
@@ -215,21 +216,23 @@ void PaintMoon(Canvas& c, V2 centre, double radius) {
     craters.push_back({centre + V2{random.Range(-radius, radius), random.Range(-radius, radius)},
                        radius * (0.05 + 0.2 * std::pow(random.Uniform(), 2))});
   }
-  c.Fill(int(centre.x - radius - 2), int(centre.y - radius - 2), int(centre.x + radius + 2), int(centre.y + radius + 2),
-         [&](V2 p) { return Circle(p, centre, radius); },
-         [&](V2 p) {
-           const V2 d = (p - centre) * (1 / radius);
-           const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
-           double albedo = 0.62 + 0.3 * Fbm(p.x / 14, p.y / 14, 51, 4) - 0.25 * Smoothstep(0.55, 0.7, Fbm(p.x / 30, p.y / 30, 52, 3));
-           for (const Crater& k : craters) {
-             const double r = Length(p - k.at) / k.r;
-             if (r < 1) albedo *= 0.82 + 0.1 * r;
-             const V2 rim = (p - k.at) * (1 / k.r);
-             if (r > 0.8 && r < 1.15) albedo *= 1 + 0.25 * (rim.x * kSunward.x + rim.y * kSunward.y);
-           }
-           const double light = Smoothstep(-0.05, 0.25, d.x * kSunward.x + d.y * kSunward.y + z * 0.35);
-           return Hex(0xE6E2D8) * (albedo * (0.035 + 0.965 * light));
-         });
+  c.Fill(
+      int(centre.x - radius - 2), int(centre.y - radius - 2), int(centre.x + radius + 2), int(centre.y + radius + 2),
+      [&](V2 p) { return Circle(p, centre, radius); },
+      [&](V2 p) {
+        const V2 d = (p - centre) * (1 / radius);
+        const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
+        double albedo =
+            0.62 + 0.3 * Fbm(p.x / 14, p.y / 14, 51, 4) - 0.25 * Smoothstep(0.55, 0.7, Fbm(p.x / 30, p.y / 30, 52, 3));
+        for (const Crater& k : craters) {
+          const double r = Length(p - k.at) / k.r;
+          if (r < 1) albedo *= 0.82 + 0.1 * r;
+          const V2 rim = (p - k.at) * (1 / k.r);
+          if (r > 0.8 && r < 1.15) albedo *= 1 + 0.25 * (rim.x * kSunward.x + rim.y * kSunward.y);
+        }
+        const double light = Smoothstep(-0.05, 0.25, d.x * kSunward.x + d.y * kSunward.y + z * 0.35);
+        return Hex(0xE6E2D8) * (albedo * (0.035 + 0.965 * light));
+      });
 }
 
 void PaintComet(Canvas& c, V2 head, V2 tailDirection, double length) {
@@ -285,33 +288,44 @@ void PaintDistantPlanet(Canvas& c, V2 centre, double radius, Rgb surface, Rgb ha
       c.Add(x, y, halo * (0.25 * std::exp(-std::pow((r - 1) * 4, 2))));
     }
   }
-  c.Fill(int(centre.x - radius - 1), int(centre.y - radius - 1), int(centre.x + radius + 1), int(centre.y + radius + 1),
-         [&](V2 p) { return Circle(p, centre, radius); },
-         [&](V2 p) {
-           const V2 d = (p - centre) * (1 / radius);
-           const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
-           const double light = Smoothstep(-0.1, 0.5, d.x * kSunward.x + d.y * kSunward.y + z * 0.3);
-           return surface * (0.05 + 0.95 * light) * (0.85 + 0.3 * Fbm(d.x * 3, d.y * 6, 111, 3));
-         });
+  c.Fill(
+      int(centre.x - radius - 1), int(centre.y - radius - 1), int(centre.x + radius + 1), int(centre.y + radius + 1),
+      [&](V2 p) { return Circle(p, centre, radius); },
+      [&](V2 p) {
+        const V2 d = (p - centre) * (1 / radius);
+        const double z = std::sqrt(std::max(0.0, 1 - Dot(d, d)));
+        const double light = Smoothstep(-0.1, 0.5, d.x * kSunward.x + d.y * kSunward.y + z * 0.3);
+        return surface * (0.05 + 0.95 * light) * (0.85 + 0.3 * Fbm(d.x * 3, d.y * 6, 111, 3));
+      });
 }
 
 // An orbiting station: a module with two wings of solar panels, catching the sun from below.
 void PaintStation(Canvas& c, V2 at) {
   auto panel = [&](double cx) {
-    c.Fill(int(cx - 16), int(at.y - 9), int(cx + 16), int(at.y + 9),
-           [&](V2 p) { return Box(p, V2{cx, at.y}, V2{14, 7}, 0.5); },
-           [&](V2 p) {
-             const bool grid = std::fmod(p.x - cx + 100, 4.0) < 0.8 || std::fmod(p.y - at.y + 100, 3.5) < 0.7;
-             return grid ? Hex(0x8AA0C8) : Mix(Hex(0x1E3E8C), Hex(0x3A6AC8), Clamp01((p.y - at.y + 7) / 14));
-           });
+    c.Fill(
+        int(cx - 16), int(at.y - 9), int(cx + 16), int(at.y + 9),
+        [&](V2 p) {
+          return Box(p, V2{cx, at.y}, V2{14, 7}, 0.5);
+        },
+        [&](V2 p) {
+          const bool grid = std::fmod(p.x - cx + 100, 4.0) < 0.8 || std::fmod(p.y - at.y + 100, 3.5) < 0.7;
+          return grid ? Hex(0x8AA0C8) : Mix(Hex(0x1E3E8C), Hex(0x3A6AC8), Clamp01((p.y - at.y + 7) / 14));
+        });
   };
-  c.Fill(int(at.x - 36), int(at.y - 2), int(at.x + 36), int(at.y + 2),
-         [&](V2 p) { return Capsule(p, at - V2{32, 0}, at + V2{32, 0}, 1); }, [](V2) { return Hex(0x9AA0AA); });
+  c.Fill(
+      int(at.x - 36), int(at.y - 2), int(at.x + 36), int(at.y + 2),
+      [&](V2 p) {
+        return Capsule(p, at - V2{32, 0}, at + V2{32, 0}, 1);
+      },
+      [](V2) { return Hex(0x9AA0AA); });
   panel(at.x - 24);
   panel(at.x + 24);
-  c.Fill(int(at.x - 10), int(at.y - 8), int(at.x + 10), int(at.y + 8),
-         [&](V2 p) { return Capsule(p, at - V2{0, 4}, at + V2{0, 4}, 5); },
-         [&](V2 p) { return Mix(Hex(0x7A808A), Hex(0xF0E8DC), Clamp01((p.x - at.x + 5) / 10)); });
+  c.Fill(
+      int(at.x - 10), int(at.y - 8), int(at.x + 10), int(at.y + 8),
+      [&](V2 p) {
+        return Capsule(p, at - V2{0, 4}, at + V2{0, 4}, 5);
+      },
+      [&](V2 p) { return Mix(Hex(0x7A808A), Hex(0xF0E8DC), Clamp01((p.x - at.x + 5) / 10)); });
   PaintStar(c, at - V2{0, 10}, 0.7, 0.8, Hex(0xFF5050));
 }
 
@@ -320,25 +334,29 @@ void PaintBalloon(Canvas& c, V2 top, double radius, Rgb a, Rgb b) {
   const V2 centre = top + V2{0, radius};
   const V2 neck = centre + V2{0, radius * 1.35};
   const V2 basket = neck + V2{0, radius * 0.55};
-  c.Fill(int(centre.x - radius - 2), int(neck.y), int(centre.x + radius + 2), int(basket.y + 4),
-         [&](V2 p) {
-           const double ropes = Union(Segment(p, neck + V2{-radius * 0.3, 0}, basket + V2{-radius * 0.18, -2}),
-                                      Segment(p, neck + V2{radius * 0.3, 0}, basket + V2{radius * 0.18, -2})) - 0.5;
-           return Union(ropes, Box(p, basket, V2{radius * 0.2, radius * 0.14}, 1));
-         },
-         [](V2) { return Hex(0x3A2418); });
-  c.Fill(int(centre.x - radius - 2), int(top.y - 2), int(centre.x + radius + 2), int(neck.y + 2),
-         [&](V2 p) {
-           return Union(Circle(p, centre, radius), Cone(p, centre, neck, radius * 0.82, radius * 0.3));
-         },
-         [&](V2 p) {
-           const double halfWidth = std::max(1.0, std::sqrt(std::max(0.0, radius * radius - std::pow(p.y - centre.y, 2))));
-           const double u = std::asin(std::clamp((p.x - centre.x) / (p.y > centre.y ? Lerp(radius, radius * 0.3, (p.y - centre.y) / (neck.y - centre.y)) : halfWidth), -1.0, 1.0));
-           const int gore = static_cast<int>(std::floor((u + kPi / 2) / (kPi / 7)));
-           const Rgb base = gore % 2 ? a : b;
-           const double lit = 0.35 + 0.65 * Smoothstep(-0.9, 1.2, std::sin(u) + 0.5 * (p.y - centre.y) / radius);
-           return base * lit + Hex(0xFF9060) * (0.15 * Smoothstep(0.2, 1.4, std::sin(u)));
-         });
+  c.Fill(
+      int(centre.x - radius - 2), int(neck.y), int(centre.x + radius + 2), int(basket.y + 4),
+      [&](V2 p) {
+        const double ropes = Union(Segment(p, neck + V2{-radius * 0.3, 0}, basket + V2{-radius * 0.18, -2}),
+                                   Segment(p, neck + V2{radius * 0.3, 0}, basket + V2{radius * 0.18, -2})) -
+                             0.5;
+        return Union(ropes, Box(p, basket, V2{radius * 0.2, radius * 0.14}, 1));
+      },
+      [](V2) { return Hex(0x3A2418); });
+  c.Fill(
+      int(centre.x - radius - 2), int(top.y - 2), int(centre.x + radius + 2), int(neck.y + 2),
+      [&](V2 p) { return Union(Circle(p, centre, radius), Cone(p, centre, neck, radius * 0.82, radius * 0.3)); },
+      [&](V2 p) {
+        // u: the angle round the envelope, from the envelope's half width at this row.
+        const double dy = p.y - centre.y;
+        const double halfWidth = dy > 0 ? Lerp(radius, radius * 0.3, dy / (neck.y - centre.y))
+                                        : std::sqrt(std::max(1.0, radius * radius - dy * dy));
+        const double u = std::asin(std::clamp((p.x - centre.x) / halfWidth, -1.0, 1.0));
+        const int gore = static_cast<int>(std::floor((u + kPi / 2) / (kPi / 7)));
+        const Rgb base = gore % 2 ? a : b;
+        const double lit = 0.35 + 0.65 * Smoothstep(-0.9, 1.2, std::sin(u) + 0.5 * (p.y - centre.y) / radius);
+        return base * lit + Hex(0xFF9060) * (0.15 * Smoothstep(0.2, 1.4, std::sin(u)));
+      });
 }
 
 void PaintBirds(Canvas& c, V2 lead, int count) {
@@ -346,28 +364,30 @@ void PaintBirds(Canvas& c, V2 lead, int count) {
   for (int i = 0; i < count; ++i) {
     const V2 at = lead + V2{-i * 11.0 + random.Range(-3, 3), (i % 2 ? 1 : -1) * i * 3.5 + random.Range(-2, 2)};
     const double span = random.Range(3, 5), lift = random.Range(1.5, 3);
-    c.Fill(int(at.x - span - 2), int(at.y - lift - 2), int(at.x + span + 2), int(at.y + 2),
-           [&](V2 p) {
-             return Union(Segment(p, at, at + V2{-span, -lift}), Segment(p, at, at + V2{span, -lift})) - 0.6;
-           },
-           [](V2) { return Hex(0x2A1830); });
+    c.Fill(
+        int(at.x - span - 2), int(at.y - lift - 2), int(at.x + span + 2), int(at.y + 2),
+        [&](V2 p) {
+          return Union(Segment(p, at, at + V2{-span, -lift}), Segment(p, at, at + V2{span, -lift})) - 0.6;
+        },
+        [](V2) { return Hex(0x2A1830); });
   }
 }
 
 void PaintSun(Canvas& c) {
   const double r = 44;
-  c.Fill(int(kSun.x - r - 2), int(kSun.y - r - 2), int(kSun.x + r + 2), int(kSun.y + r + 2),
-         [&](V2 p) {
-           double d = Circle(p, kSun, r);
-           // Bars across its lower part, thicker towards the horizon.
-           const double below = (p.y - (kSun.y - 6)) / r;
-           if (below > 0) {
-             const double phase = std::fmod(p.y - kSun.y + 600, 11.0);
-             d = std::max(d, (3.2 * below + 0.6) - std::abs(phase - 5.5) * 1.0);
-           }
-           return d;
-         },
-         [&](V2 p) { return Mix(Hex(0xFFF4C8), Hex(0xFF8A4A), Smoothstep(kSun.y - r, kSun.y + r, p.y)); });
+  c.Fill(
+      int(kSun.x - r - 2), int(kSun.y - r - 2), int(kSun.x + r + 2), int(kSun.y + r + 2),
+      [&](V2 p) {
+        double d = Circle(p, kSun, r);
+        // Bars across its lower part, thicker towards the horizon.
+        const double below = (p.y - (kSun.y - 6)) / r;
+        if (below > 0) {
+          const double phase = std::fmod(p.y - kSun.y + 600, 11.0);
+          d = std::max(d, (3.2 * below + 0.6) - std::abs(phase - 5.5) * 1.0);
+        }
+        return d;
+      },
+      [&](V2 p) { return Mix(Hex(0xFFF4C8), Hex(0xFF8A4A), Smoothstep(kSun.y - r, kSun.y + r, p.y)); });
 }
 
 void PaintClouds(Canvas& c) {
@@ -422,7 +442,8 @@ void PaintMountains(Canvas& c) {
       for (int y = int(top); y < int(kShore) + 4; ++y) {
         const double alpha = Clamp01(y + 1 - top);
         // Rock faces: light where the noise rises towards the sun, a glowing rim along the ridge.
-        const double face = Fbm(x / 18.0, y / 26.0, range.seed + 5, 4) - Fbm((x + 4) / 18.0, (y + 3) / 26.0, range.seed + 5, 4);
+        const double face =
+            Fbm(x / 18.0, y / 26.0, range.seed + 5, 4) - Fbm((x + 4) / 18.0, (y + 3) / 26.0, range.seed + 5, 4);
         const double rim = std::exp(-(y - top) / 5);
         const double lit = Clamp01((0.35 + face * 6) * sunNear * 1.4 + rim * (0.3 + 0.6 * sunNear));
         Rgb colour = Mix(Hex(range.shade), Hex(range.lit), lit * (1 - 0.6 * Clamp01((y - top) / 90)));
@@ -460,7 +481,8 @@ void PaintCity(Canvas& c) {
           if (wx >= 0 && wy >= 0 && px < x1 - 3 && wx % 5 < 2 && wy % 6 < 3) {
             const uint32_t h2 = Hash(wx / 5, wy / 6, windowSeed);
             if ((h2 & 0xFFFF) / 65536.0 < row.windows) {
-              const Rgb lamp = ((h2 >> 16) & 7) == 0 ? Hex(0x9CE8FF) : Mix(Hex(0xFFD27A), Hex(0xFFF0B0), ((h2 >> 20) & 15) / 15.0);
+              const Rgb lamp =
+                  ((h2 >> 16) & 7) == 0 ? Hex(0x9CE8FF) : Mix(Hex(0xFFD27A), Hex(0xFFF0B0), ((h2 >> 20) & 15) / 15.0);
               colour = lamp * (0.6 + 0.4 * (((h2 >> 24) & 15) / 15.0));
             }
           }
@@ -502,8 +524,8 @@ void PaintWater(Canvas& c) {
 void PaintShore(Canvas& c) {
   const double groundTop = 1400;
   for (int x = 0; x < kWidth; ++x) {
-    const double edge = groundTop - 40 * Smoothstep(250, 0, x) - 40 * Smoothstep(450, 700, x) +
-                        8 * Fbm(x / 30.0, 0.5, 91, 4);
+    const double edge =
+        groundTop - 40 * Smoothstep(250, 0, x) - 40 * Smoothstep(450, 700, x) + 8 * Fbm(x / 30.0, 0.5, 91, 4);
     for (int y = int(edge); y < kHeight; ++y) c.Blend(x, y, Hex(0x0A0A16), Clamp01(y + 1 - edge));
   }
   Random random(99);
@@ -513,15 +535,16 @@ void PaintShore(Canvas& c) {
     const double height = random.Range(50, 150) * (left ? Smoothstep(240, 0, x) : Smoothstep(460, 700, x)) + 20;
     const double foot = groundTop - 30;
     const double width = height * 0.28;
-    c.Fill(int(x - width - 2), int(foot - height - 2), int(x + width + 2), int(foot + 30),
-           [&](V2 p) {
-             if (p.y > foot + 30) return 1.0;
-             const double t = Clamp01((p.y - (foot - height)) / height);
-             const double jag = 0.25 * std::abs(std::sin(p.y * 0.55 + x));
-             const double half = width * t * (0.75 + jag) + (p.y > foot - 6 ? 2.0 : 0.0);
-             return std::abs(p.x - x) - half;
-           },
-           [&](V2) { return Hex(0x070711); });
+    c.Fill(
+        int(x - width - 2), int(foot - height - 2), int(x + width + 2), int(foot + 30),
+        [&](V2 p) {
+          if (p.y > foot + 30) return 1.0;
+          const double t = Clamp01((p.y - (foot - height)) / height);
+          const double jag = 0.25 * std::abs(std::sin(p.y * 0.55 + x));
+          const double half = width * t * (0.75 + jag) + (p.y > foot - 6 ? 2.0 : 0.0);
+          return std::abs(p.x - x) - half;
+        },
+        [&](V2) { return Hex(0x070711); });
   }
 }
 

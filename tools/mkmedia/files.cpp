@@ -42,8 +42,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
-void PutInfoHeader(std::vector<uint8_t>& out, int width, int height, int bitCount, uint32_t sizeImage,
-                   int pelsPerMeter, uint32_t coloursUsed) {
+void PutInfoHeader(std::vector<uint8_t>& out, int width, int height, int bitCount, uint32_t sizeImage, int pelsPerMeter,
+                   uint32_t coloursUsed) {
   Put32(out, 40);
   Put32(out, static_cast<uint32_t>(width));
   Put32(out, static_cast<uint32_t>(height));

@@ -27,5 +27,5 @@ void WriteIcon(const std::string& path, int width, int height, int colours, int 
 // Little-endian byte assembly, shared with the icon's image.
 void Put16(std::vector<uint8_t>& out, uint32_t value);
 void Put32(std::vector<uint8_t>& out, uint32_t value);
-void PutInfoHeader(std::vector<uint8_t>& out, int width, int height, int bitCount, uint32_t sizeImage,
-                   int pelsPerMeter, uint32_t coloursUsed);
+void PutInfoHeader(std::vector<uint8_t>& out, int width, int height, int bitCount, uint32_t sizeImage, int pelsPerMeter,
+                   uint32_t coloursUsed);

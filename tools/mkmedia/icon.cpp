@@ -44,9 +44,12 @@ double Eyes(V2 p) { return Circle(V2{std::abs(p.x - 16), p.y}, V2{4.8, 16.5}, 3.
 double Mouth(V2 p) { return Box(p, V2{16, 24.5}, V2{5, 1.6}, 0.8); }
 
 const Layer kLayers[] = {
-    {Antenna, kRed, kRed, kRed, true},           {Ears, kOrange, kOrange, kOrangeDark, true},
-    {Head, kSteel, kSteelLight, kSteelDark, true}, {Visor, kVisor, kVisorLight, kVisor, true},
-    {Eyes, kCyan, kCyan, kCyanDark, false},        {Mouth, kJoint, kJoint, kJoint, true},
+    {Antenna, kRed, kRed, kRed, true},
+    {Ears, kOrange, kOrange, kOrangeDark, true},
+    {Head, kSteel, kSteelLight, kSteelDark, true},
+    {Visor, kVisor, kVisorLight, kVisor, true},
+    {Eyes, kCyan, kCyan, kCyanDark, false},
+    {Mouth, kJoint, kJoint, kJoint, true},
 };
 
 uint8_t PixelAt(int x, int y) {

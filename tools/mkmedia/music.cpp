@@ -55,7 +55,8 @@ struct Envelope {
     };
     if (t < gate) return held(t);
     // Exponential release, eased to exactly zero at its end so a cut note leaves no step.
-    return held(gate) * std::exp(-(t - gate) / (release / 5)) * (1 - Smoothstep(gate + 0.7 * release, gate + release, t));
+    return held(gate) * std::exp(-(t - gate) / (release / 5)) *
+           (1 - Smoothstep(gate + 0.7 * release, gate + release, t));
   }
   double Length(double gate) const { return gate + release; }
 };
@@ -63,8 +64,8 @@ struct Envelope {
 // A band-limited tone: partial k of frequency k*f with amplitude partial(k, t). The sines come from the
 // recurrence sin(k x) = 2 cos(x) sin((k-1) x) - sin((k-2) x), one sin/cos pair per sample.
 template <typename PartialAmplitude>
-std::vector<double> Tone(double hz, double seconds, const Envelope& envelope, double gate,
-                         PartialAmplitude partial, double vibratoDepth = 0, double detuneCents = 0) {
+std::vector<double> Tone(double hz, double seconds, const Envelope& envelope, double gate, PartialAmplitude partial,
+                         double vibratoDepth = 0, double detuneCents = 0) {
   const size_t n = static_cast<size_t>(seconds * kRate);
   std::vector<double> out(n);
   double phase = 0;
@@ -102,9 +103,15 @@ Biquad MakeFilter(Pass pass, double hz, double q) {
   const double w = 2 * kPi * hz / kRate, cw = std::cos(w), alpha = std::sin(w) / (2 * q);
   double b0, b1, b2;
   switch (pass) {
-    case Pass::Low: b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2; break;
-    case Pass::High: b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2; break;
-    default: b0 = alpha, b1 = 0, b2 = -alpha; break;
+    case Pass::Low:
+      b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2;
+      break;
+    case Pass::High:
+      b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2;
+      break;
+    default:
+      b0 = alpha, b1 = 0, b2 = -alpha;
+      break;
   }
   const double a0 = 1 + alpha;
   return Biquad{b0 / a0, b1 / a0, b2 / a0, -2 * cw / a0, (1 - alpha) / a0};
@@ -151,8 +158,8 @@ const Chord kEm{40, {55, 59, 64}, {67, 71, 76}};
 const Chord kDm{38, {57, 62, 65}, {69, 74, 77}};
 
 // Intro, verse, chorus, bridge: eight bars each. The bridge ends on E, which leads back to the A minor start.
-const Chord kProgression[32] = {kAm, kF, kC, kG,  kAm, kF, kG,  kE,  kAm, kF,  kC,  kG, kAm, kF, kG, kG,
-                                kF,  kG, kEm, kAm, kF,  kG, kC,  kE,  kDm, kAm, kF,  kC, kDm, kAm, kE, kE};
+const Chord kProgression[32] = {kAm, kF, kC,  kG,  kAm, kF, kG, kE, kAm, kF,  kC, kG, kAm, kF,  kG, kG,
+                                kF,  kG, kEm, kAm, kF,  kG, kC, kE, kDm, kAm, kF, kC, kDm, kAm, kE, kE};
 
 struct Note {
   double step;  // sixteenths from the start of the section
@@ -162,23 +169,22 @@ struct Note {
 
 // Verse melody (bars 8-15).
 const Note kVerse[] = {
-    {0, 6, 76},   {6, 2, 74},   {8, 4, 72},   {12, 2, 71},  {14, 2, 72},  {16, 8, 69},  {24, 4, 72},
-    {28, 4, 77},  {32, 6, 76},  {38, 2, 74},  {40, 4, 76},  {44, 4, 79},  {48, 12, 74}, {60, 4, 71},
-    {64, 6, 76},  {70, 2, 74},  {72, 4, 72},  {76, 2, 71},  {78, 2, 72},  {80, 4, 69},  {84, 4, 72},
-    {88, 4, 77},  {92, 4, 81},  {96, 6, 79},  {102, 2, 77}, {104, 4, 76}, {108, 4, 74}, {112, 12, 74},
+    {0, 6, 76},  {6, 2, 74},  {8, 4, 72},  {12, 2, 71},  {14, 2, 72},  {16, 8, 69},  {24, 4, 72},
+    {28, 4, 77}, {32, 6, 76}, {38, 2, 74}, {40, 4, 76},  {44, 4, 79},  {48, 12, 74}, {60, 4, 71},
+    {64, 6, 76}, {70, 2, 74}, {72, 4, 72}, {76, 2, 71},  {78, 2, 72},  {80, 4, 69},  {84, 4, 72},
+    {88, 4, 77}, {92, 4, 81}, {96, 6, 79}, {102, 2, 77}, {104, 4, 76}, {108, 4, 74}, {112, 12, 74},
 };
 // Chorus melody (bars 16-23): higher and longer notes.
 const Note kChorus[] = {
-    {0, 8, 81},   {8, 4, 79},   {12, 4, 77},  {16, 8, 79},  {24, 4, 74},  {28, 4, 79},  {32, 4, 76},
-    {36, 4, 79},  {40, 8, 83},  {48, 12, 81}, {60, 4, 76},  {64, 6, 81},  {70, 2, 79},  {72, 4, 81},
-    {76, 4, 84},  {80, 8, 83},  {88, 4, 81},  {92, 4, 79},  {96, 8, 79},  {104, 4, 76}, {108, 4, 79},
-    {112, 8, 80}, {120, 4, 83}, {124, 4, 76},
+    {0, 8, 81},  {8, 4, 79},   {12, 4, 77}, {16, 8, 79},  {24, 4, 74},  {28, 4, 79},  {32, 4, 76},  {36, 4, 79},
+    {40, 8, 83}, {48, 12, 81}, {60, 4, 76}, {64, 6, 81},  {70, 2, 79},  {72, 4, 81},  {76, 4, 84},  {80, 8, 83},
+    {88, 4, 81}, {92, 4, 79},  {96, 8, 79}, {104, 4, 76}, {108, 4, 79}, {112, 8, 80}, {120, 4, 83}, {124, 4, 76},
 };
 // Bridge melody (bars 24-31): calmer, and it comes to rest on the leading note.
 const Note kBridge[] = {
-    {0, 8, 77},   {8, 4, 76},   {12, 4, 74},  {16, 12, 76}, {28, 4, 72},  {32, 8, 69},  {40, 4, 72},
-    {44, 4, 77},  {48, 12, 76}, {60, 4, 79},  {64, 8, 81},  {72, 4, 77},  {76, 4, 74},  {80, 8, 76},
-    {88, 4, 81},  {92, 4, 84},  {96, 8, 83},  {104, 4, 80}, {108, 4, 76}, {112, 10, 80},
+    {0, 8, 77},  {8, 4, 76},   {12, 4, 74}, {16, 12, 76}, {28, 4, 72},  {32, 8, 69},   {40, 4, 72},
+    {44, 4, 77}, {48, 12, 76}, {60, 4, 79}, {64, 8, 81},  {72, 4, 77},  {76, 4, 74},   {80, 8, 76},
+    {88, 4, 81}, {92, 4, 84},  {96, 8, 83}, {104, 4, 80}, {108, 4, 76}, {112, 10, 80},
 };
 
 // Bell line over the second half of the intro.
@@ -207,9 +213,8 @@ std::vector<double> Pad(int pitch, double gate, double detune) {
 }
 
 std::vector<double> Pluck(int pitch, double gate) {
-  return Tone(MidiHz(pitch), kPluckEnvelope.Length(gate) + 0.3, kPluckEnvelope, gate, [](int k, double t) {
-    return (k % 2 ? 1.0 : 0.3) / k * std::exp(-t * (2 + 1.5 * k));
-  });
+  return Tone(MidiHz(pitch), kPluckEnvelope.Length(gate) + 0.3, kPluckEnvelope, gate,
+              [](int k, double t) { return (k % 2 ? 1.0 : 0.3) / k * std::exp(-t * (2 + 1.5 * k)); });
 }
 
 std::vector<double> Lead(int pitch, double gate) {
@@ -261,8 +266,8 @@ struct Mixer {
     dry.Add(StepFrame(bar, step), hiss, 0.5 * level, 0.36);
   }
   void Crash(int bar, double step) {
-    const std::vector<double> wash = Noise(++hits, 3.0, 0.8, MakeFilter(Pass::High, 1200, 0.6),
-                                           MakeFilter(Pass::Low, 3300, 0.7));
+    const std::vector<double> wash =
+        Noise(++hits, 3.0, 0.8, MakeFilter(Pass::High, 1200, 0.6), MakeFilter(Pass::Low, 3300, 0.7));
     dry.Add(StepFrame(bar, step), wash, 0.35, 0.62);
     reverbSend.Add(StepFrame(bar, step), wash, 0.15, 0.62);
   }
@@ -322,8 +327,10 @@ void Drums(Mixer& m) {
     for (int step = 0; step < 16; ++step) {
       const bool eighth = step % 2 == 0;
       if (chorus) {
-        if (step % 4 == 2) m.Hat(bar, step, 0.8, true);
-        else if (eighth) m.Hat(bar, step, 0.6, false);
+        if (step % 4 == 2)
+          m.Hat(bar, step, 0.8, true);
+        else if (eighth)
+          m.Hat(bar, step, 0.6, false);
       } else if (bar >= 8 && bar < 16) {
         m.Hat(bar, step, eighth ? (step % 4 == 0 ? 0.75 : 0.6) : 0.35, false);
       } else if (eighth && bar != 31) {

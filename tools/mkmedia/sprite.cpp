@@ -48,8 +48,8 @@ struct Figure {
     parts.push_back(Part{std::move(shape), colour, finish, bevel, outline, castsShadow});
   }
   // The same part again on the other side of the axis.
-  void AddMirrored(const std::function<double(V2)>& shape, Rgb colour, Finish finish, double bevel,
-                   double outline, bool castsShadow = true) {
+  void AddMirrored(const std::function<double(V2)>& shape, Rgb colour, Finish finish, double bevel, double outline,
+                   bool castsShadow = true) {
     Add(shape, colour, finish, bevel, outline, castsShadow);
     Add([shape](V2 p) { return shape(V2{kMirror - p.x, p.y}); }, colour, finish, bevel, outline, castsShadow);
   }
@@ -105,8 +105,7 @@ Figure BuildFigure() {
   BuildArm(f, P(508, 296), P(574, 214), P(590, 134));
   f.Add([](V2 p) { return Box(p, P(592, 96), P(34, 30), 14); }, kJoint, Finish::Metal, 12, 2.5);
   for (double x : {580.0, 592.0, 604.0}) {
-    f.Add([=](V2 p) { return Capsule(p, P(x, 70), P(x, 92), 1.4); }, Rgb{0.4, 0.4, 0.4}, Finish::Groove, 0, 0,
-          false);
+    f.Add([=](V2 p) { return Capsule(p, P(x, 70), P(x, 92), 1.4); }, Rgb{0.4, 0.4, 0.4}, Finish::Groove, 0, 0, false);
   }
   f.Add([](V2 p) { return Capsule(p, P(562, 110), P(592, 114), 9); }, kSteelDark, Finish::Metal, 9, 2.2);
 
@@ -114,43 +113,52 @@ Figure BuildFigure() {
   f.AddMirrored([](V2 p) { return Capsule(p, P(306, 494), P(298, 548), 22); }, kJoint, Finish::Metal, 14, 2.5);
   f.AddMirrored([](V2 p) { return Cone(p, P(298, 556), P(295, 586), 28, 33); }, kSteel, Finish::Metal, 22, 2.5);
   f.AddMirrored([](V2 p) { return Circle(p, P(298, 552), 24); }, kAccent, Finish::Metal, 24, 2.5);
-  f.AddMirrored([](V2 p) { return Polygon(p, {P(276, 618), P(314, 618), P(320, 636), P(270, 636)}, 3); },
-                kSteelDark, Finish::Metal, 6, 2.2);
-  f.AddMirrored([](V2 p) { return Polygon(p, {P(262, 592), P(330, 592), P(340, 612), P(252, 612)}, 10); }, kAccent,
-                Finish::Metal, 12, 2.5);
-  f.AddMirrored([](V2 p) { return Capsule(p, P(262, 612), P(330, 612), 2); }, Rgb{0.5, 0.5, 0.5}, Finish::Groove,
-                0, 0, false);
+  f.AddMirrored(
+      [](V2 p) {
+        return Polygon(p, {P(276, 618), P(314, 618), P(320, 636), P(270, 636)}, 3);
+      },
+      kSteelDark, Finish::Metal, 6, 2.2);
+  f.AddMirrored(
+      [](V2 p) {
+        return Polygon(p, {P(262, 592), P(330, 592), P(340, 612), P(252, 612)}, 10);
+      },
+      kAccent, Finish::Metal, 12, 2.5);
+  f.AddMirrored([](V2 p) { return Capsule(p, P(262, 612), P(330, 612), 2); }, Rgb{0.5, 0.5, 0.5}, Finish::Groove, 0, 0,
+                false);
 
   // Body.
   f.Add([](V2 p) { return Box(p, P(346, 240), P(34, 20), 4); }, kJoint, Finish::Metal, 6, 2.5);
   auto torso = [](V2 p) { return Polygon(p, {P(236, 292), P(456, 292), P(430, 412), P(262, 412)}, 28); };
   f.Add(torso, kSteel, Finish::Metal, 26, 2.5);
-  f.Add([=](V2 p) { return Intersect(Capsule(p, P(240, 398), P(452, 398), 1.4), torso(p) + 8); },
-        Rgb{0.45, 0.45, 0.45}, Finish::Groove, 0, 0, false);
+  f.Add([=](V2 p) { return Intersect(Capsule(p, P(240, 398), P(452, 398), 1.4), torso(p) + 8); }, Rgb{0.45, 0.45, 0.45},
+        Finish::Groove, 0, 0, false);
   for (double x : {300.0, 346.0, 392.0}) {
-    f.Add([=](V2 p) { return Capsule(p, P(x, 404), P(x, 430), 1.4); }, Rgb{0.45, 0.45, 0.45}, Finish::Groove, 0,
-          0, false);
+    f.Add([=](V2 p) { return Capsule(p, P(x, 404), P(x, 430), 1.4); }, Rgb{0.45, 0.45, 0.45}, Finish::Groove, 0, 0,
+          false);
   }
   f.Add([](V2 p) { return Box(p, P(346, 334), P(92, 46), 16); }, kPlate, Finish::Metal, 8, 2.2);
   f.Add([](V2 p) { return Circle(p, P(346, 334), 38); }, kSteelDark, Finish::Metal, 10, 2.2);
   f.Add([](V2 p) { return Circle(p, P(346, 334), 27); }, kGold, Finish::Glow, 27, 1.5);
-  f.Add([](V2 p) { return std::abs(Circle(p, P(346, 334), 32.5)) - 1.2; }, Rgb{0.4, 0.4, 0.4}, Finish::Groove, 0,
-        0, false);
+  f.Add([](V2 p) { return std::abs(Circle(p, P(346, 334), 32.5)) - 1.2; }, Rgb{0.4, 0.4, 0.4}, Finish::Groove, 0, 0,
+        false);
   f.Add([](V2 p) { return Circle(p, P(278, 318), 8); }, Hex(0x6CFF7A), Finish::Glow, 8, 1.5);
   f.Add([](V2 p) { return Circle(p, P(278, 348), 8); }, Hex(0xFF5A4A), Finish::Glow, 8, 1.5);
   for (double y : {316.0, 332.0, 348.0}) {
-    f.Add([=](V2 p) { return Capsule(p, P(404, y), P(426, y), 2.4); }, Rgb{0.35, 0.35, 0.35}, Finish::Groove, 0,
-          0, false);
+    f.Add([=](V2 p) { return Capsule(p, P(404, y), P(426, y), 2.4); }, Rgb{0.35, 0.35, 0.35}, Finish::Groove, 0, 0,
+          false);
   }
   for (V2 c : {P(262, 302), P(430, 302)}) {
     f.Add([=](V2 p) { return Circle(p, c, 5); }, kSteelDark, Finish::Metal, 5, 1.3);
   }
   f.AddMirrored([](V2 p) { return Circle(p, P(184, 290), 46); }, kAccent, Finish::Metal, 40, 2.5);
-  f.AddMirrored([](V2 p) { return std::abs(Circle(p, P(184, 290), 30)) - 1.3; }, Rgb{0.55, 0.55, 0.55},
-                Finish::Groove, 0, 0, false);
+  f.AddMirrored([](V2 p) { return std::abs(Circle(p, P(184, 290), 30)) - 1.3; }, Rgb{0.55, 0.55, 0.55}, Finish::Groove,
+                0, 0, false);
   f.AddMirrored([](V2 p) { return Circle(p, P(184, 290), 6); }, kSteelDark, Finish::Metal, 6, 1.3);
-  f.Add([](V2 p) { return Polygon(p, {P(270, 472), P(422, 472), P(396, 498), P(296, 498)}, 10); }, kSteel,
-        Finish::Metal, 12, 2.5);
+  f.Add(
+      [](V2 p) {
+        return Polygon(p, {P(270, 472), P(422, 472), P(396, 498), P(296, 498)}, 10);
+      },
+      kSteel, Finish::Metal, 12, 2.5);
   f.Add([](V2 p) { return Box(p, P(346, 452), P(114, 17), 8); }, kJoint, Finish::Metal, 8, 2.5);
   f.Add([](V2 p) { return Box(p, P(346, 452), P(28, 15), 5); }, kGold, Finish::Metal, 7, 2.2);
 
@@ -161,16 +169,14 @@ Figure BuildFigure() {
   f.AddMirrored([](V2 p) { return Box(p, P(224, 158), P(16, 36), 8); }, kAccent, Finish::Metal, 10, 2.5);
   f.AddMirrored([](V2 p) { return Circle(p, P(206, 158), 10); }, kSteelDark, Finish::Metal, 10, 2.2);
   f.Add([](V2 p) { return Box(p, P(346, 158), P(112, 70), 34); }, kSteel, Finish::Metal, 30, 2.5);
-  f.Add([](V2 p) { return Capsule(p, P(278, 102), P(414, 102), 1.4); }, Rgb{0.45, 0.45, 0.45}, Finish::Groove, 0,
-        0, false);
+  f.Add([](V2 p) { return Capsule(p, P(278, 102), P(414, 102), 1.4); }, Rgb{0.45, 0.45, 0.45}, Finish::Groove, 0, 0,
+        false);
   f.Add([](V2 p) { return Box(p, P(346, 146), P(86, 34), 24); }, Hex(0x14223A), Finish::Glass, 8, 2.5);
-  f.AddMirrored([](V2 p) { return Ellipse(p, P(306, 146), V2{19, 17}); }, Hex(0x5CF2FF), Finish::Glow, 17, 0,
-                false);
+  f.AddMirrored([](V2 p) { return Ellipse(p, P(306, 146), V2{19, 17}); }, Hex(0x5CF2FF), Finish::Glow, 17, 0, false);
   f.Add([](V2 p) { return Box(p, P(346, 200), P(42, 10), 6); }, kJoint, Finish::Metal, 5, 2);
   for (int k = -3; k <= 3; ++k) {
     const double x = 346 + 12 * k;
-    f.Add([=](V2 p) { return Capsule(p, P(x, 194), P(x, 206), 1.8); }, Hex(0x8D99AC), Finish::Metal, 1.8, 0,
-          false);
+    f.Add([=](V2 p) { return Capsule(p, P(x, 194), P(x, 206), 1.8); }, Hex(0x8D99AC), Finish::Metal, 1.8, 0, false);
   }
   f.AddMirrored([](V2 p) { return Circle(p, P(256, 202), 5); }, kSteelDark, Finish::Metal, 5, 1.3);
 
@@ -279,8 +285,8 @@ Rgb Shade(const Figure& f, int index, V2 p, Rgb base) {
       colour = Mix(Hex(0x24385A), Hex(0x070B16), v);
       const double streak = std::fmod(p.x + p.y * 0.9 + 1000, 150);
       if ((streak > 18 && streak < 40) || (streak > 50 && streak < 56)) colour = colour + Rgb{0.1, 0.13, 0.17};
-      colour = colour + Rgb{0.6, 0.7, 0.8} * (0.5 * std::pow(std::max(0.0, Dot3(n, kHalfway)), 30) *
-                                              (1 - Clamp01(inside / part.bevel)));
+      colour = colour + Rgb{0.6, 0.7, 0.8} *
+                            (0.5 * std::pow(std::max(0.0, Dot3(n, kHalfway)), 30) * (1 - Clamp01(inside / part.bevel)));
       break;
     }
     case Finish::Metal: {
@@ -316,7 +322,9 @@ Rgb SampleColour(const Figure& f, V2 p) {
   return part.outline > 0 ? kOutline : Shade(f, nearest, p, part.colour);
 }
 
-bool Covered(const Figure& f, int x, int y) { return TopPart(f, P(x + 0.5, y + 0.5), static_cast<int>(f.parts.size()) - 1) >= 0; }
+bool Covered(const Figure& f, int x, int y) {
+  return TopPart(f, P(x + 0.5, y + 0.5), static_cast<int>(f.parts.size()) - 1) >= 0;
+}
 
 }  // namespace
 
