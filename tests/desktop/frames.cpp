@@ -116,6 +116,20 @@ int FindSrcY(const Pictures& pictures, const Image& capture)
     return -1;
 }
 
+int NearestSrcY(const Pictures& pictures, const Image& capture)
+{
+    int best = 0;
+    long fewest = -1;
+    for (int srcY = 0; srcY <= 716; ++srcY) {
+        long count = CountDifferences(ComposeFrame(pictures, srcY, capture.width, capture.height), capture, 0);
+        if (fewest < 0 || count < fewest) {
+            fewest = count;
+            best = srcY;
+        }
+    }
+    return best;
+}
+
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
 {
     const unsigned char* data = nullptr;

@@ -27,6 +27,8 @@ Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height);
 
 // The scroll offset 0..716 whose frame `capture` shows exactly, or -1.
 int FindSrcY(const Pictures& pictures, const Image& capture);
+// The offset whose frame is nearest `capture` (fewest differing pixels), for a failure's report.
+int NearestSrcY(const Pictures& pictures, const Image& capture);
 
 // The samples of WAVE resource 105 (the data chunk), empty when missing.
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels);

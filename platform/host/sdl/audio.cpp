@@ -33,6 +33,7 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
     CloseAudio();
     if (sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
         return false;
+    sdlhost::QuietStderr quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     g_stream.pull = pull;

@@ -7,11 +7,57 @@
 // dialog's answer; a window manager decides whether minimise and maximise happen at all.
 #include "host/sdl/sdl_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 uint64_t g_openedAt = 0;
 
+// SDL falls back on drivers that show nothing (offscreen, dummy, evdev): with no display the program would
+// run unseen forever. Unless SDL_VIDEODRIVER names one, only drivers that reach a screen are tried.
+void OnlyRealDisplays()
+{
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0)
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 }  // namespace
+
+namespace sdlhost {
+
+QuietStderr::QuietStderr() : saved_(-1)
+{
+    std::fflush(stderr);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0)
+        return;
+    saved_ = dup(STDERR_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+}
+
+QuietStderr::~QuietStderr()
+{
+    if (saved_ < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
+
+}  // namespace sdlhost
 
 namespace host {
 
@@ -24,7 +70,13 @@ bool Open(std::string& reason)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    OnlyRealDisplays();
+    int failed;
+    {
+        sdlhost::QuietStderr quiet;
+        failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (failed != 0) {
         reason = SDL_GetError();
         return false;
     }

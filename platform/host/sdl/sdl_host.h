@@ -46,4 +46,18 @@ void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL
 
 void QueueEvent(const host::Event& event);
 
+// The libraries under SDL (libwayland, ALSA) print their own complaints while SDL probes for a display or a
+// sound device that is not there. The program reports nothing but its one failure line, so stderr is
+// muted for the length of a probe.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace sdlhost

@@ -1,0 +1,39 @@
+// The shipped program in a private Xvfb, as the desktop tests run it: started with a chosen environment,
+// its main window found by its title, its frames captured and matched against the oracle's.
+#pragma once
+
+#include "frames.h"
+#include "x_session.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+constexpr const char* kProgramTitle = " ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT";
+
+struct ProgramRun {
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<Process> program;
+    ::Window window = 0;
+};
+
+// Starts Xvfb and `path` in it with `environment` added (the display's own DISPLAY always). A run with no
+// environment given has no sound device.
+void Start(ProgramRun& run, const std::string& path, std::vector<std::string> environment = {"SDL_AUDIODRIVER=none"},
+           int screenWidth = 1280, int screenHeight = 1024);
+
+// Captures until the window shows one of the scroll cycle's frames at its current size; false (and the
+// capture and the nearest frame saved as `name`) when none came within `timeoutMs`.
+::testing::AssertionResult ShowsAFrame(const ProgramRun& run, const Pictures& pictures, int timeoutMs, int& srcY,
+                                       Image& capture, const std::string& name);
+
+// Asks the window to close as a window manager does; success when the program then ends with code 0
+// within two seconds.
+::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run);
+
+// The process's resident memory now, in kilobytes.
+long ResidentKb(const Process& process);
+
+}  // namespace desktop

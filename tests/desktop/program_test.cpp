@@ -1,0 +1,199 @@
+// The shipped program in a private Xvfb: its window and its frames pixel by pixel, resizing from outside,
+// its music through SDL's disk writer, a resize storm, and a machine with no display.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#ifndef ZORVA_PROGRAM
+#error "ZORVA_PROGRAM names the shipped program"
+#endif
+
+namespace {
+
+using namespace desktop;
+
+const Pictures& Shipped()
+{
+    static const Pictures pictures = ShippedPictures();
+    return pictures;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Shipped().sprite.Empty() || Shipped().mask.Empty() || Shipped().background.Empty())
+            << "the resource table lacks a picture";
+    }
+
+    void Launch(std::vector<std::string> environment = {"SDL_AUDIODRIVER=none"}, int screenWidth = 1280,
+                int screenHeight = 1024)
+    {
+        Start(run_, ZORVA_PROGRAM, environment, screenWidth, screenHeight);
+        ASSERT_TRUE(run_.program);
+        run_.window = run_.x->FindWindow(kProgramTitle, 5000);
+        ASSERT_NE(run_.window, 0u) << "no window titled \"" << kProgramTitle << "\"; stderr: " << run_.program->Stderr();
+    }
+
+    ProgramRun run_;
+};
+
+TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
+{
+    Launch();
+    int x, y, width, height;
+    run_.x->Geometry(run_.window, x, y, width, height);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 10);
+    // The client area is the 700x716 window less the layer's frame and caption.
+    EXPECT_LT(width, 700);
+    EXPECT_LT(height, 716);
+    EXPECT_GT(width, 600);
+    EXPECT_GT(height, 600);
+
+    int first = -1, second = -1;
+    Image capture;
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
+    EXPECT_EQ(capture.width, width);
+    WritePng(capture, OutputPath("screenshot.png"));
+    if (const char* docs = std::getenv("ZORVA_UPDATE_SCREENSHOT"); docs != nullptr && *docs == '1')
+        WritePng(capture, std::string(ZORVA_SOURCE_DIR) + "/docs/screenshot.png");
+
+    // One row a tick: the background's view climbs, so srcY falls (and wraps from 0 to 716).
+    SleepMs(450);
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, second, capture, "second"));
+    int moved = (first - second + 717) % 717;
+    EXPECT_GE(moved, 2) << "srcY " << first << " then " << second;
+    EXPECT_LE(moved, 12) << "srcY " << first << " then " << second;
+
+    EXPECT_TRUE(ClosesWithCodeZero(run_));
+    EXPECT_EQ(run_.program->Stderr(), "") << "no sound device is no reason to say anything";
+}
+
+struct Size {
+    int width, height;
+};
+
+class ProgramResizeTest : public ProgramTest, public ::testing::WithParamInterface<Size> {};
+
+// The back buffer follows the client size; beyond 700 wide or 1432 high the class's white shows, and rows
+// the background cannot reach from srcY stay white.
+TEST_P(ProgramResizeTest, ResizedWindowShowsTheFrameAtItsNewSize)
+{
+    Launch({"SDL_AUDIODRIVER=none"}, 1600, 1600);
+    Size size = GetParam();
+    run_.x->Resize(run_.window, size.width, size.height);
+    int srcY = -1;
+    Image capture;
+    std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, name));
+    ASSERT_EQ(capture.width, size.width);
+    ASSERT_EQ(capture.height, size.height);
+    if (size.width > 700) {
+        EXPECT_EQ(capture.At(size.width - 1, 0), 0xFFFFFFu);
+    }
+    if (size.height > 1432) {
+        EXPECT_EQ(capture.At(0, size.height - 1), 0xFFFFFFu);
+    }
+    EXPECT_TRUE(ClosesWithCodeZero(run_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProgramResizeTest,
+                         ::testing::Values(Size{320, 240}, Size{700, 716}, Size{1000, 800}, Size{760, 1500}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+std::vector<unsigned char> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// SDL's disk driver writes what the device is given; unpaced, it crosses the 58-second loop in a blink.
+TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
+{
+    int rate = 0, channels = 0;
+    std::vector<unsigned char> music = ShippedMusic(rate, channels);
+    ASSERT_GT(music.size(), 4096u);
+    std::string file = OutputPath("music.raw");
+    Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=1"});
+    long until = NowMs() + 20000;
+    while (ReadAll(file).size() < 3 * music.size() && NowMs() < until)
+        SleepMs(50);
+    ASSERT_TRUE(ClosesWithCodeZero(run_));
+
+    std::vector<unsigned char> stream = ReadAll(file);
+    ASSERT_GE(stream.size(), 2 * music.size() + 4096) << "the stream did not cross the seam twice";
+    // Silence may come before the music starts, never after.
+    size_t start = 0;
+    while (start < stream.size() && stream[start] == 0)
+        ++start;
+    start -= start % 4;
+    size_t firstSample = 0;
+    while (music[firstSample] == 0)
+        ++firstSample;
+    firstSample -= firstSample % 4;
+    ASSERT_GE(start, firstSample);
+    start -= firstSample;
+    for (size_t i = start; i < stream.size(); ++i) {
+        size_t at = (i - start) % music.size();
+        ASSERT_EQ(stream[i], music[at]) << "stream byte " << i << " is music byte " << at << " of loop "
+                                        << (i - start) / music.size();
+    }
+}
+
+TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
+{
+    Launch();
+    int x, y, width, height;
+    run_.x->Geometry(run_.window, x, y, width, height);
+    int srcY = -1;
+    Image capture;
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, "before"));
+
+    // The largest size once, so that memory is measured after the allocator has seen the worst.
+    run_.x->Resize(run_.window, 4000, 3000);
+    SleepMs(300);
+    run_.x->Resize(run_.window, width, height);
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, "warm"));
+    long before = ResidentKb(*run_.program);
+
+    uint32_t seed = 12345;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        int w = i == 0 ? 1 : i == 499 ? 4000 : 1 + static_cast<int>((seed >> 8) % 4000);
+        seed = seed * 1103515245u + 12345u;
+        int h = i == 0 ? 1 : i == 499 ? 3000 : 1 + static_cast<int>((seed >> 8) % 3000);
+        run_.x->Resize(run_.window, w, h);
+    }
+    run_.x->Resize(run_.window, width, height);
+    int after1 = -1, after2 = -1;
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 20000, after1, capture, "after"));
+    SleepMs(450);
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, after2, capture, "later"));
+    EXPECT_NE(after1, after2) << "no longer animating";
+    long after = ResidentKb(*run_.program);
+    std::printf("resident memory: %ld kB before the storm, %ld kB after\n", before, after);
+    EXPECT_LT(after, before + 16 * 1024) << "resident memory grew by " << (after - before) << " kB";
+    EXPECT_TRUE(ClosesWithCodeZero(run_));
+}
+
+TEST(ProgramWithoutDisplay, SaysWhyInOneLineAndFails)
+{
+    Process program({ZORVA_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "program");
+    int code = 0;
+    ASSERT_TRUE(program.WaitExit(5000, code));
+    EXPECT_NE(code, 0);
+    std::string error = program.Stderr();
+    EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("cannot open a window: \n").size()) << "no reason given";
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+}
+
+}  // namespace
