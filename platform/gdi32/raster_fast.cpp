@@ -1,7 +1,8 @@
 // The raster fast paths, a table by operation and forms, and the switch that turns them off.
 //
 // Each covers one operation between buffers that do not overlap, works a row at a time on 16-byte lanes
-// (the compiler's portable vector types, SSE2 on x86) and must equal the generic path bit for bit.
+// (the compiler's portable vector types, SSE2 on x86; long fills use the x86 string store where there is
+// one) and must equal the generic path bit for bit.
 #include "gdi32/raster.h"
 
 #include <cstring>
@@ -82,16 +83,17 @@ void XrgbToXrgb(const GdiBlit& blit)
 }
 
 // A monochrome source is expanded to the destination's text colour (0 bits) and background colour (1 bits)
-// eight pixels per source byte.
+// through a table of the sixteen 4-pixel patterns a half-byte can hold: eight pixels per source byte.
 template <typename Op>
 void MonoToXrgb(const GdiBlit& blit)
 {
     const uint32_t text = blit.textPixel;
     const uint32_t diff = blit.textPixel ^ blit.bkPixel;
-    const Lanes textLanes = {text, text, text, text};
-    const Lanes diffLanes = {diff, diff, diff, diff};
-    const Lanes highBits = {0x80, 0x40, 0x20, 0x10};
-    const Lanes lowBits = {0x08, 0x04, 0x02, 0x01};
+    Lanes patterns[16];
+    for (uint32_t n = 0; n < 16; ++n) {
+        for (int lane = 0; lane < 4; ++lane)
+            patterns[n][lane] = text ^ (diff & (0u - ((n >> (3 - lane)) & 1)));
+    }
     int n = blit.width;
     for (int row = 0; row < blit.height; ++row) {
         uint32_t* d = DstRow(blit, row);
@@ -101,39 +103,53 @@ void MonoToXrgb(const GdiBlit& blit)
         for (; i < n && ((x + i) & 7); ++i)
             d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
         const uint8_t* bytes = s + ((x + i) >> 3);
+        for (; i + 16 <= n; i += 16, bytes += 2) {
+            uint32_t b0 = bytes[0], b1 = bytes[1];
+            Lanes p0 = patterns[b0 >> 4], p1 = patterns[b0 & 15], p2 = patterns[b1 >> 4], p3 = patterns[b1 & 15];
+            Store(d + i, Op::Apply(Load(d + i), p0));
+            Store(d + i + 4, Op::Apply(Load(d + i + 4), p1));
+            Store(d + i + 8, Op::Apply(Load(d + i + 8), p2));
+            Store(d + i + 12, Op::Apply(Load(d + i + 12), p3));
+        }
         for (; i + 8 <= n; i += 8, ++bytes) {
             uint32_t b = *bytes;
-            Lanes byte = {b, b, b, b};
-            Lanes high = textLanes ^ (diffLanes & reinterpret_cast<Lanes>((byte & highBits) != 0));
-            Lanes low = textLanes ^ (diffLanes & reinterpret_cast<Lanes>((byte & lowBits) != 0));
-            Store(d + i, Op::Apply(Load(d + i), high));
-            Store(d + i + 4, Op::Apply(Load(d + i + 4), low));
+            Store(d + i, Op::Apply(Load(d + i), patterns[b >> 4]));
+            Store(d + i + 4, Op::Apply(Load(d + i + 4), patterns[b & 15]));
         }
         for (; i < n; ++i)
             d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
     }
 }
 
+// A run of one pixel value. On x86 the string store is used: for long runs the processor writes whole
+// cache lines without reading them first, as memset does, which the lane loop cannot.
+void FillRun(uint32_t* d, size_t n, uint32_t p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (n >= 256) {
+        asm volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(p) : "memory");
+        return;
+    }
+#endif
+    const Lanes lanes = {p, p, p, p};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Store(d + i, lanes);
+        Store(d + i + 4, lanes);
+    }
+    for (; i < n; ++i)
+        d[i] = p;
+}
+
 void FillXrgb(const GdiBlit& blit)
 {
-    const uint32_t p = blit.pattern;
-    const Lanes lanes = {p, p, p, p};
-    int n = blit.width;
-    int rows = blit.height;
-    if (static_cast<size_t>(blit.dst.stride) == static_cast<size_t>(n) * 4) {
-        n *= rows;  // whole rows: one run
-        rows = 1;
+    size_t n = static_cast<size_t>(blit.width);
+    if (static_cast<size_t>(blit.dst.stride) == n * 4) {
+        FillRun(DstRow(blit, 0), n * blit.height, blit.pattern);  // whole rows: one run
+        return;
     }
-    for (int row = 0; row < rows; ++row) {
-        uint32_t* d = DstRow(blit, row);
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            Store(d + i, lanes);
-            Store(d + i + 4, lanes);
-        }
-        for (; i < n; ++i)
-            d[i] = p;
-    }
+    for (int row = 0; row < blit.height; ++row)
+        FillRun(DstRow(blit, row), n, blit.pattern);
 }
 
 struct FastPath {
