@@ -32,7 +32,8 @@ def replace_in_exe(old, new):
     def mutate(exe_path, media):
         with open(exe_path, "rb") as f:
             data = f.read()
-        assert data.count(old) == 1, f"{old!r} occurs {data.count(old)} times"
+        if data.count(old) != 1:
+            raise RuntimeError(f"{old!r} occurs {data.count(old)} times in the .exe")
         with open(exe_path, "wb") as f:
             f.write(data.replace(old, new))
     return mutate
