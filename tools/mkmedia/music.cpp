@@ -358,12 +358,17 @@ void Harmony(Mixer& m) {
     const double barSeconds = kBarFrames / kRate;
     const bool chorus = bar >= 16 && bar < 24;
 
-    // Pad: each chord note twice, slightly detuned and spread to both sides.
-    for (int pitch : chord.pad) {
-      for (double side : {-1.0, 1.0}) {
-        const std::vector<double> voice = Pad(pitch, barSeconds * 0.97, side * 6);
-        m.dry.Add(barStart, voice, chorus ? 0.075 : 0.06, 0.5 + side * 0.38);
-        m.reverbSend.Add(barStart, voice, 0.05, 0.5 + side * 0.38);
+    // Pad: each chord note twice, slightly detuned and spread to both sides; held on through bars that
+    // repeat the chord rather than struck again.
+    if (bar == 0 || kProgression[bar - 1].pad != chord.pad) {
+      int held = 1;  // bars this chord lasts from here
+      while (bar + held < 32 && kProgression[bar + held].pad == chord.pad) ++held;
+      for (int pitch : chord.pad) {
+        for (double side : {-1.0, 1.0}) {
+          const std::vector<double> voice = Pad(pitch, held * barSeconds * 0.97, side * 6);
+          m.dry.Add(barStart, voice, chorus ? 0.075 : 0.06, 0.5 + side * 0.38);
+          m.reverbSend.Add(barStart, voice, 0.05, 0.5 + side * 0.38);
+        }
       }
     }
 
