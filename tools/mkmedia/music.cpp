@@ -213,7 +213,7 @@ std::vector<double> Pad(int pitch, double gate, double detune) {
 }
 
 std::vector<double> Pluck(int pitch, double gate) {
-  return Tone(MidiHz(pitch), kPluckEnvelope.Length(gate) + 0.3, kPluckEnvelope, gate,
+  return Tone(MidiHz(pitch), kPluckEnvelope.Length(gate), kPluckEnvelope, gate,
               [](int k, double t) { return (k % 2 ? 1.0 : 0.3) / k * std::exp(-t * (2 + 1.5 * k)); });
 }
 
