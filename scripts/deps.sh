@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | test
+# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | test
 set -euo pipefail
 
 build=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
-test=("${build[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
-      g++-mingw-w64-i686 binutils-mingw-w64-i686 python3 python3-pefile valgrind time)
+windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
+test=("${build[@]}" "${windows[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
+      python3 python3-pefile valgrind time)
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
+  windows) wanted=("${windows[@]}") ;;
   test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|windows|test" >&2; exit 2 ;;
 esac
 
 missing=()
