@@ -28,9 +28,9 @@ bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixe
     if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32))
         return false;
     int64_t stride = bitsPerPixel == 32 ? int64_t{width} * 4 : (int64_t{width} + 31) / 32 * 4;
-    int64_t bytes = stride * height;  // both below 2^34: no overflow
-    if (bytes > kMaxBitmapBytes)
+    if (stride > kMaxBitmapBytes / height)
         return false;
+    int64_t bytes = stride * height;
     try {
         bitmap.bits.assign(static_cast<size_t>(bytes / 4), 0);
     } catch (const std::bad_alloc&) {
