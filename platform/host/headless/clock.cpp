@@ -4,6 +4,7 @@
 // deadline, else to the deadline. A test's hook ends the wait early (false), as a spurious wake-up, so the
 // layer looks at what the hook may have done. A wait that nothing could ever end is a stalled run, never a
 // hang.
+#include "audio_capture.h"
 #include "headless_state.h"
 
 #include <cstdio>
@@ -66,6 +67,7 @@ HostState& State()
 void Reset()
 {
     State() = HostState{};
+    RefuseAudio(false);
 }
 
 void RefuseOpen(const std::string& reason)

@@ -23,7 +23,7 @@
 namespace headless {
 
 // A fresh host: clock at 0, no windows, dialogs, script, hooks or stalls; the default screen and time
-// limit; nothing refused.
+// limit; nothing refused, the sound device included. A stream the layer opened stays open.
 void Reset();
 
 // Open, or CreateWindow, fail with `reason` until the next Reset.
@@ -52,6 +52,9 @@ void At(uint64_t time, std::function<void()> hook);
 // Called on every present, with the pixels presented.
 using PresentHook = std::function<void(host::WindowId window, const host::Surface& surface)>;
 void OnPresent(PresentHook hook);
+
+// Called when a window becomes visible, before it is shown.
+void OnShow(std::function<void(host::WindowId window)> hook);
 
 struct WindowInfo {
     host::WindowId id = 0;

@@ -33,6 +33,7 @@ struct HostState {
 
     std::multimap<uint64_t, std::function<void()>> script;  // equal times keep their order
     PresentHook onPresent;
+    std::function<void(host::WindowId)> onShow;
     std::vector<std::string> stalls;
 };
 

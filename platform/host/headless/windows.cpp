@@ -90,6 +90,11 @@ void OnPresent(PresentHook hook)
     State().onPresent = std::move(hook);
 }
 
+void OnShow(std::function<void(host::WindowId)> hook)
+{
+    State().onShow = std::move(hook);
+}
+
 std::vector<WindowInfo> Windows()
 {
     std::vector<WindowInfo> infos;
@@ -156,8 +161,11 @@ void DestroyWindow(WindowId id)
 void SetVisible(WindowId id, bool visible)
 {
     headless::HostWindow* window = headless::FindWindow(id);
-    if (window && !window->info.destroyed)
-        window->info.visible = visible;
+    if (!window || window->info.destroyed)
+        return;
+    if (visible && !window->info.visible && headless::State().onShow)
+        headless::State().onShow(id);
+    window->info.visible = visible;
 }
 
 void SetPlacement(WindowId id, Placement placement)
