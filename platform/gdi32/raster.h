@@ -47,7 +47,8 @@ constexpr bool GdiRopUsesPattern(uint8_t rop3)
 }
 
 // Pixels travel as 32-bit values: colour as XRGB, monochrome as 0 (black) or all ones (white), so one
-// bitwise evaluation serves both forms.
+// bitwise evaluation serves both forms. A colour pixel's unused top byte goes through the operation like
+// the others and is never compared.
 inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
 {
     uint32_t whenClear = 0;  // result bits where d is 0
