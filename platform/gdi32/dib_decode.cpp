@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kInfoHeaderSize = 40;
@@ -24,9 +28,39 @@ uint64_t PaddedRowBytes(uint64_t width, unsigned bitCount)
     return (width * bitCount + 31) / 32 * 4;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels per byte shuffle, where the processor has one (nearly every x86 of the last fifteen years):
+// the 24-bit pictures decode at about the speed of a copy. A 16-byte load covers 12 bytes of pixels, so it
+// stops while 16 bytes of the row remain.
+__attribute__((target("ssse3"))) int DecodeRow24Shuffled(const uint8_t* src, uint32_t* dst, int width)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4, src += 12) {
+        __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_shuffle_epi8(in, spread));
+    }
+    return x;
+}
+
+bool HaveShuffle()
+{
+    __builtin_cpu_init();  // this runs among the static initializers, maybe before the library's own
+    return __builtin_cpu_supports("ssse3");
+}
+
+const bool g_haveShuffle = HaveShuffle();
+#endif
+
 void DecodeRow24(const uint8_t* src, uint32_t* dst, int width)
 {
     int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (g_haveShuffle) {
+        x = DecodeRow24Shuffled(src, dst, width);
+        src += 3 * static_cast<size_t>(x);
+    }
+#endif
     // Four pixels from three little-endian words.
     for (; x + 4 <= width; x += 4, src += 12) {
         uint32_t w0, w1, w2;

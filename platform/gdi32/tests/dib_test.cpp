@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,18 @@ TEST(Dib, DecodesEachSupportedForm)
     const Bytes colour = Colour24();
     Bytes v5 = Dib({124, 5, 2, 1, 24}, {}, Bytes(colour.begin() + 40, colour.end()));
 
+    // Wide rows go four pixels at a time, the rest one by one.
+    Bytes wideRows;
+    std::vector<uint32_t> widePixels;
+    for (int i = 0; i < 2 * 33; ++i) {
+        uint8_t b = static_cast<uint8_t>(3 * i), g = static_cast<uint8_t>(3 * i + 1), r = static_cast<uint8_t>(3 * i + 2);
+        wideRows.insert(wideRows.end(), {b, g, r});
+        if (i % 33 == 32)
+            wideRows.push_back(0xEE);  // padding to 100 bytes
+        widePixels.push_back(uint32_t{r} << 16 | g << 8 | b);
+    }
+    std::rotate(widePixels.begin(), widePixels.begin() + 33, widePixels.end());  // bottom-up
+
     struct Case {
         const char* name;
         Bytes dib;
@@ -122,6 +135,7 @@ TEST(Dib, DecodesEachSupportedForm)
         std::vector<uint32_t> pixels;
     };
     const Case cases[] = {
+        {"24-bit, 33 wide", Dib({40, 33, 2, 1, 24}, {}, wideRows), 32, widePixels},
         {"24-bit bottom-up, padded rows", Colour24(), 32, {0x010203, X, X, X, X, W, K, R, G, B}},
         {"24-bit top-down", topDown, 32, {W, K, R, G, B, 0x010203, X, X, X, X}},
         {"24-bit behind a larger header", v5, 32, {0x010203, X, X, X, X, W, K, R, G, B}},
