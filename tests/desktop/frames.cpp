@@ -38,15 +38,25 @@ Image Load(int id)
     return Resource(id, RT_BITMAP, data, size) ? DecodePackedDib(data, size) : Image();
 }
 
+// A picture that failed to load leaves the memory DC's own 1x1 black bitmap as the layer's source: its one
+// pixel lands where the copy's source origin puts it, (0, -srcY) for the background and (0, 0) for the
+// mask (ANDed: black) and the sprite (ORed: no change).
 uint32_t FramePixel(const Pictures& pictures, int srcY, int x, int y)
 {
     if (x >= 700 || y >= 1432)
         return kWhite;
+    bool origin = x == 0 && y == 0;
     int row = srcY + y;
     const Image& background = pictures.background;
-    uint32_t pixel = (row < background.height && x < background.width) ? background.At(x, row) : kWhite;
+    uint32_t pixel = kWhite;
+    if (background.Empty())
+        pixel = origin && srcY == 0 ? 0 : kWhite;
+    else if (row < background.height && x < background.width)
+        pixel = background.At(x, row);
     if (y < 716) {
-        if (x < pictures.mask.width && y < pictures.mask.height)
+        if (pictures.mask.Empty())
+            pixel &= origin ? 0 : kWhite;
+        else if (x < pictures.mask.width && y < pictures.mask.height)
             pixel &= pictures.mask.At(x, y);
         if (x < pictures.sprite.width && y < pictures.sprite.height)
             pixel |= pictures.sprite.At(x, y);

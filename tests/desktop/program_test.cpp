@@ -79,6 +79,11 @@ struct Size {
     int width, height;
 };
 
+void PrintTo(const Size& size, std::ostream* out)
+{
+    *out << size.width << "x" << size.height;
+}
+
 class ProgramResizeTest : public ProgramTest, public ::testing::WithParamInterface<Size> {};
 
 // The back buffer follows the client size; beyond 700 wide or 1432 high the class's white shows, and rows
@@ -148,39 +153,45 @@ TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
     }
 }
 
+// 500 resizes between 1x1 and 4000x3000, a few milliseconds apart so that most are painted; memory is read
+// at the window's own size after the first 100 and after the rest. glibc's malloc raises its mmap threshold
+// after each large free and then keeps freed back buffers in its heap (tens of megabytes after a storm,
+// flat after one); a fixed threshold gives every large block back, so what stays resident is what leaked.
 TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
 {
-    Launch();
+    Launch({"SDL_AUDIODRIVER=none", "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072"});
     int x, y, width, height;
     run_.x->Geometry(run_.window, x, y, width, height);
     int srcY = -1;
     Image capture;
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, "before"));
 
-    // The largest size once, so that memory is measured after the allocator has seen the worst.
-    run_.x->Resize(run_.window, 4000, 3000);
-    SleepMs(300);
-    run_.x->Resize(run_.window, width, height);
-    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, "warm"));
-    long before = ResidentKb(*run_.program);
-
     uint32_t seed = 12345;
-    for (int i = 0; i < 500; ++i) {
+    auto next = [&seed](int range) {
         seed = seed * 1103515245u + 12345u;
-        int w = i == 0 ? 1 : i == 499 ? 4000 : 1 + static_cast<int>((seed >> 8) % 4000);
-        seed = seed * 1103515245u + 12345u;
-        int h = i == 0 ? 1 : i == 499 ? 3000 : 1 + static_cast<int>((seed >> 8) % 3000);
-        run_.x->Resize(run_.window, w, h);
+        return 1 + static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    long resident[2] = {0, 0};
+    int from = 0;
+    for (int part = 0; part < 2; ++part) {
+        int to = part == 0 ? 100 : 500;
+        for (int i = from; i < to; ++i) {
+            int w = i == 0 ? 1 : (i == 1 || i == 499) ? 4000 : next(4000);
+            int h = i == 0 ? 1 : (i == 1 || i == 499) ? 3000 : next(3000);
+            run_.x->Resize(run_.window, w, h);
+            SleepMs(2);
+        }
+        from = to;
+        run_.x->Resize(run_.window, width, height);
+        ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 20000, srcY, capture, "after" + std::to_string(to)));
+        resident[part] = ResidentKb(*run_.program);
     }
-    run_.x->Resize(run_.window, width, height);
-    int after1 = -1, after2 = -1;
-    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 20000, after1, capture, "after"));
+    int later = -1;
     SleepMs(450);
-    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, after2, capture, "later"));
-    EXPECT_NE(after1, after2) << "no longer animating";
-    long after = ResidentKb(*run_.program);
-    std::printf("resident memory: %ld kB before the storm, %ld kB after\n", before, after);
-    EXPECT_LT(after, before + 16 * 1024) << "resident memory grew by " << (after - before) << " kB";
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, later, capture, "later"));
+    EXPECT_NE(srcY, later) << "no longer animating";
+    std::printf("resident memory: %ld kB after 100 resizes, %ld kB after 500\n", resident[0], resident[1]);
+    EXPECT_LT(resident[1], resident[0] + 4 * 1024) << "grew by " << (resident[1] - resident[0]) << " kB";
     EXPECT_TRUE(ClosesWithCodeZero(run_));
 }
 
