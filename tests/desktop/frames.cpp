@@ -140,6 +140,42 @@ int NearestSrcY(const Pictures& pictures, const Image& capture)
     return best;
 }
 
+Image ShippedIcon()
+{
+    const unsigned char* group = nullptr;
+    size_t groupSize = 0;
+    if (!Resource(32512, RT_GROUP_ICON, group, groupSize) || groupSize < 6 + 14 || Le16(group + 4) == 0)
+        return {};
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (!Resource(Le16(group + 6 + 12), RT_ICON, data, size) || size < 40 || Le32(data) != 40)
+        return {};
+    int width = static_cast<int>(Le32(data + 4));
+    int height = static_cast<int>(Le32(data + 8)) / 2;  // the colour rows and then the AND mask's
+    int bits = Le16(data + 14);
+    if (width <= 0 || height <= 0 || (bits != 4 && bits != 8))
+        return {};
+    size_t colours = Le32(data + 32) ? Le32(data + 32) : (size_t{1} << bits);
+    size_t colourStride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+    const unsigned char* rows = data + 40 + 4 * colours;
+    const unsigned char* mask = rows + colourStride * height;
+    if (mask + maskStride * height > data + size)
+        return {};
+    Image icon(width, height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = rows + colourStride * (height - 1 - y);
+        const unsigned char* maskRow = mask + maskStride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            int index = bits == 8 ? row[x] : (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+            const unsigned char* entry = data + 40 + 4 * index;
+            bool transparent = (maskRow[x / 8] >> (7 - x % 8)) & 1;
+            icon.At(x, y) = (transparent ? 0u : 0xFF000000u) | entry[2] << 16 | entry[1] << 8 | entry[0];
+        }
+    }
+    return icon;
+}
+
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
 {
     const unsigned char* data = nullptr;

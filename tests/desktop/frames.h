@@ -30,6 +30,9 @@ int FindSrcY(const Pictures& pictures, const Image& capture);
 // The offset whose frame is nearest `capture` (fewest differing pixels), for a failure's report.
 int NearestSrcY(const Pictures& pictures, const Image& capture);
 
+// Icon group 32512's first image as 0xAARRGGBB: alpha 0 where its AND mask is set; empty when missing.
+Image ShippedIcon();
+
 // The samples of WAVE resource 105 (the data chunk), empty when missing.
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels);
 

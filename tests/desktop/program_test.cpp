@@ -56,6 +56,22 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     EXPECT_GT(width, 600);
     EXPECT_GT(height, 600);
 
+    // Its own icon, 32512, is the window's icon.
+    Image icon = ShippedIcon();
+    ASSERT_EQ(icon.width, 32);
+    std::vector<long> shown = run_.x->CardinalProperty(run_.window, "_NET_WM_ICON");
+    ASSERT_EQ(shown.size(), 2u + 32 * 32);
+    EXPECT_EQ(shown[0], 32);
+    EXPECT_EQ(shown[1], 32);
+    int wrong = 0;
+    for (int i = 0; i < 32 * 32; ++i) {
+        uint32_t want = icon.pixels[i];
+        auto got = static_cast<uint32_t>(shown[2 + i]);
+        // Only the alpha of a transparent pixel means anything.
+        wrong += (want >> 24) == 0 ? (got >> 24) != 0 : got != want;
+    }
+    EXPECT_EQ(wrong, 0) << "icon pixels differ from icon 32512";
+
     int first = -1, second = -1;
     Image capture;
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
