@@ -34,7 +34,7 @@ void RefuseWindows(const std::string& reason);
 // screen less the layer's classic frame: 4 pixels on each side and a 19-pixel caption.
 void SetScreenSize(int width, int height);
 
-// Virtual time past which a run counts as stalled; one hour by default.
+// Virtual time past which a run counts as stalled; five minutes by default (four scroll cycles).
 void SetTimeLimit(uint64_t time);
 
 // The scripted user, at virtual times in milliseconds.

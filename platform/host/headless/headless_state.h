@@ -21,7 +21,7 @@ struct HostWindow {
 
 struct HostState {
     uint64_t now = 0;
-    uint64_t timeLimit = 3600 * 1000;
+    uint64_t timeLimit = 5 * 60 * 1000;
     std::string refuseOpen;
     std::string refuseWindows;
     int screenWidth = 1920;
