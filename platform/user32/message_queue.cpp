@@ -3,7 +3,8 @@
 //
 // Messages come out in the platform's order: posted ones first, then the quit message, then WM_PAINT for an
 // invalid window, then WM_TIMER for a due timer; the last three are made when asked for, never queued.
-// Before the thread sleeps in the host, every dirty window is presented. There is no keyboard or mouse
+// Whenever the thread finds nothing to do (before it sleeps in the host, or an empty PeekMessageA), every
+// dirty window is presented, so only finished frames reach the screen. There is no keyboard or mouse
 // input, so TranslateMessage never has anything to translate.
 #include "user_internal.h"
 

@@ -7,6 +7,8 @@
 #include "gdi32/gdi_internal.h"
 #include "user_internal.h"
 
+#include <vector>
+
 namespace {
 
 PixelBuffer FetchSurface(void* context)
@@ -53,12 +55,16 @@ Window* UserWindowToPaint(HWND filter)
 
 void UserPresentDirtyWindows()
 {
-    UserWindows().ForEach([](Window& window) {
+    // Gathered first: a host may run code of its own while presenting, which may make or end windows.
+    std::vector<host::WindowId> dirty;
+    UserWindows().ForEach([&dirty](Window& window) {
         if (window.dirty && Paintable(window)) {
             window.dirty = false;
-            host::Present(window.hostWindow);
+            dirty.push_back(window.hostWindow);
         }
     });
+    for (host::WindowId id : dirty)
+        host::Present(id);
 }
 
 HDC WINAPI GetDC(HWND hWnd)

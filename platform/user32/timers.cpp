@@ -77,7 +77,6 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent)
             return TRUE;
         }
     }
-    SetLastError(kErrorTimerNotFound);
     return FALSE;
 }
 

@@ -17,7 +17,6 @@ constexpr DWORD kErrorClassAlreadyExists = 1410;
 constexpr DWORD kErrorClassDoesNotExist = 1411;
 constexpr DWORD kErrorClassHasWindows = 1412;
 constexpr DWORD kErrorInvalidIndex = 1413;
-constexpr DWORD kErrorTimerNotFound = 1402;
 
 struct WindowClass {
     ATOM atom;

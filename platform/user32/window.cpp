@@ -3,7 +3,8 @@
 //
 // Windows live in a handle table (tag 2); each is one host window whose surface is its client area. Only
 // top-level windows exist: a parent handle is passed on in CREATESTRUCTA but makes no child window.
-// Creation sends WM_NCCREATE then WM_CREATE; the first WM_SIZE comes when the window is first shown.
+// Creation sends WM_NCCREATE then WM_CREATE; the first WM_SIZE comes when the window is first shown. A
+// minimised window reports its restored rectangle; a maximised one, the screen.
 // Destruction sends WM_DESTROY then WM_NCDESTROY and takes the window's timers and queued messages with it.
 #include "gdi32/gdi_internal.h"
 #include "icons.h"
