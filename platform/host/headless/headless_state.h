@@ -43,7 +43,8 @@ HostWindow* FindWindow(host::WindowId window);
 HostWindow* NewestLiveWindow();
 DialogInfo* NewestOpenDialog();
 
-// The user's doing: the window takes the new placement and size at once, and the layer hears of it.
+// The window takes the new placement and size at once, and the layer hears of it (ClientSized), whether the
+// scripted user or the layer asked.
 void PlaceWindow(HostWindow& window, host::Placement placement, int clientWidth, int clientHeight);
 void MaximizedClientSize(int& width, int& height);
 
