@@ -76,9 +76,7 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     Image capture;
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
     EXPECT_EQ(capture.width, width);
-    WritePng(capture, OutputPath("screenshot.png"));
-    if (const char* docs = std::getenv("ZORVA_UPDATE_SCREENSHOT"); docs != nullptr && *docs == '1')
-        WritePng(capture, std::string(ZORVA_SOURCE_DIR) + "/docs/screenshot.png");
+    WritePng(capture, OutputPath("screenshot.png"));  // tests/desktop/screenshot.sh makes docs/ from it
 
     // One row a tick: the background's view climbs, so srcY falls (and wraps from 0 to 716).
     SleepMs(450);
