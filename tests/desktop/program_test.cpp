@@ -205,7 +205,9 @@ TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, later, capture, "later"));
     EXPECT_NE(srcY, later) << "no longer animating";
     std::printf("resident memory: %ld kB after 100 resizes, %ld kB after 500\n", resident[0], resident[1]);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed blocks back; its leak check at exit stands in
     EXPECT_LT(resident[1], resident[0] + 4 * 1024) << "grew by " << (resident[1] - resident[0]) << " kB";
+#endif
     EXPECT_TRUE(ClosesWithCodeZero(run_));
 }
 
