@@ -233,6 +233,40 @@ TEST_F(HostTest, PlacementEventsBecomeClientSizedWithThePlacement)
     }
 }
 
+int g_passedOn = 0;
+
+int CountError(::Display*, XErrorEvent*)
+{
+    ++g_passedOn;
+    return 0;
+}
+
+// SDL wakes its waiting thread by sending a message to a window; when that window has just been destroyed
+// the BadWindow would reach Xlib's default handler, which exits. Only that error is swallowed.
+TEST_F(HostTest, LateWakeUpToADestroyedWindowIsNoErrorButOthersStillAre)
+{
+    xvfb_ = std::make_unique<desktop::Xvfb>();
+    ASSERT_TRUE(xvfb_->Ok());
+    setenv("DISPLAY", xvfb_->Name().c_str(), 1);
+    XSetErrorHandler(CountError);
+    std::string reason;
+    ASSERT_TRUE(host::Open(reason)) << reason;
+
+    ::Display* display = xvfb_->X();
+    ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.format = 8;
+    XSendEvent(display, gone, False, NoEventMask, &message);
+    XSync(display, False);
+    EXPECT_EQ(g_passedOn, 0) << "a late wake-up's BadWindow was passed on";
+    XMapWindow(display, gone);
+    XSync(display, False);
+    EXPECT_EQ(g_passedOn, 1) << "another error was swallowed";
+}
+
 double CpuSeconds()
 {
     rusage usage{};

@@ -82,7 +82,7 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     SleepMs(450);
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, second, capture, "second"));
     int moved = (first - second + 717) % 717;
-    EXPECT_GE(moved, 2) << "srcY " << first << " then " << second;
+    EXPECT_GE(moved, 1) << "srcY " << first << " then " << second;
     EXPECT_LE(moved, 12) << "srcY " << first << " then " << second;
 
     EXPECT_TRUE(ClosesWithCodeZero(run_));

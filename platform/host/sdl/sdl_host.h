@@ -46,6 +46,9 @@ void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL
 
 void QueueEvent(const host::Event& event);
 
+// Keeps SDL's late wake-up messages from ending the process on X11 (see x11_errors.cpp).
+void TolerateLateWakeupsOnX11();
+
 // The libraries under SDL (libwayland, ALSA) print their own complaints while SDL probes for a display or a
 // sound device that is not there. The program reports nothing but its one failure line, so stderr is
 // muted for the length of a probe.
