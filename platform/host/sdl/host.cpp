@@ -30,7 +30,9 @@ void OnlyRealDisplays()
         const char* name = SDL_GetVideoDriver(i);
         if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0)
             continue;
-        drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += name;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
