@@ -12,6 +12,11 @@ function(zorva_add_tests folder)
     target_compile_definitions(${name} PRIVATE ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_libraries(${name} PRIVATE program platform platform_host_headless app_resources
                           GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+    # Soaks run long by design; the sanitizer build leaves them out.
+    set(label unit)
+    if(name MATCHES "soak")
+      set(label soak)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600)
   endforeach()
 endfunction()
