@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZORVA_TESTS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build build/release -j"$(nproc)" --target zorva
 exec build/release/zorva
