@@ -1,11 +1,11 @@
-#include "load_pictures.h"
+#include "media/load_pictures.h"
 
-#include "picture_set.h"
+#include "media/picture_set.h"
 
 // Bitmap resource identifiers, as app.rc names them.
-#define IDB_SPRITE 101
-#define IDB_MASK 102
-#define IDB_BACKGROUND 103
+const WORD IDB_SPRITE = 101;
+const WORD IDB_MASK = 102;
+const WORD IDB_BACKGROUND = 103;
 
 void LoadPictures(HWND hWnd, HINSTANCE hInstance)
 {

@@ -1,10 +1,10 @@
-#include "music.h"
+#include "media/music.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
 // The sound resource's identifier, as app.rc names it (type "WAVE").
-#define IDW_MUSIC 105
+const WORD IDW_MUSIC = 105;
 
 void StartMusic()
 {

@@ -1,3 +1,3 @@
-#include "picture_set.h"
+#include "media/picture_set.h"
 
 PictureSet pictures;
