@@ -1,6 +1,17 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# What the tests that look at whole frames share: pictures and their comparison, and the frames the shipped
+# pictures must give, decoded by a reader of their own rather than the layer's.
+add_library(test_support STATIC
+  ${CMAKE_SOURCE_DIR}/tests/support/image.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/frames.cpp
+  ${CMAKE_SOURCE_DIR}/packaging/png.cpp)
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
+target_compile_definitions(test_support PUBLIC
+  ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+target_link_libraries(test_support PUBLIC platform GTest::gtest)
+
 # One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
 # executable's own resources registered (a test may put another table in place).
 function(zorva_add_tests folder)
@@ -9,8 +20,7 @@ function(zorva_add_tests folder)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${folder})
-    target_compile_definitions(${name} PRIVATE ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    target_link_libraries(${name} PRIVATE program platform platform_host_headless app_resources
+    target_link_libraries(${name} PRIVATE program test_support platform platform_host_headless app_resources
                           GTest::gtest GTest::gtest_main)
     # Soaks run long by design; the sanitizer build leaves them out.
     set(label unit)

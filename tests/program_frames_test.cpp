@@ -25,7 +25,7 @@ TEST_F(ProgramFrames, AWholeCycleShowsEveryRowOnceAndStartsOver)
         srcYs.push_back(srcY);
         if (wrong.size() < 3) {
             ::testing::AssertionResult same =
-                SameImage(ComposeFrame(Shipped(), srcY, 692, 689), image, "cycle-" + std::to_string(srcYs.size()));
+                SameImage(ComposeFrame(Shipped(), srcY, 692, 689), image, 0, "cycle-" + std::to_string(srcYs.size()));
             if (!same)
                 wrong.push_back(same.message());
         }
@@ -76,7 +76,7 @@ TEST_F(ProgramFrames, TheCycleGoesOnThroughTheUsersChanges)
         RecordPresents([&](const Presented& p, const Image& image) {
             if (p.time == settled) {
                 ::testing::AssertionResult same =
-                    SameImage(ComposeFrame(Shipped(), 717 - p.frameCount, c.width, c.height), image,
+                    SameImage(ComposeFrame(Shipped(), 717 - p.frameCount, c.width, c.height), image, 0,
                               std::string("change-") + std::to_string(&c - cases));
                 if (!same)
                     wrong = same.message();

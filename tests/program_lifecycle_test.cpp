@@ -120,7 +120,7 @@ TEST_F(ProgramLifecycle, StartedMinimisedTheCycleGoesOnUnseen)
     RecordPresents([&](const Presented& p, const Image& image) {
         if (p.time != 1100)
             return;
-        ::testing::AssertionResult same = SameImage(ComposeFrame(Shipped(), 706, 692, 689), image, "restored-1100");
+        ::testing::AssertionResult same = SameImage(ComposeFrame(Shipped(), 706, 692, 689), image, 0, "restored-1100");
         if (!same)
             wrong.push_back(same.message());
     });

@@ -98,7 +98,7 @@ TEST_F(ProgramSoak, TwoHundredThousandTicksLeaveNothingBehindAndTheCycleNeverSli
     EXPECT_LE(worstGrowth, 64u * 1024) << "the heap in use grew";
     ASSERT_EQ(lastCount, CountAfter(kTicks));
     const auto [width, height] = kSizes[((kTicks - 1) / 97 - 1) % 8];
-    EXPECT_TRUE(SameImage(ComposeFrame(Shipped(), 717 - lastCount, width, height), last, "soak-last-frame"));
+    EXPECT_TRUE(SameImage(ComposeFrame(Shipped(), 717 - lastCount, width, height), last, 0, "soak-last-frame"));
 }
 
 }  // namespace

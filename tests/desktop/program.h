@@ -2,7 +2,7 @@
 // its main window found by its title, its frames captured and matched against the oracle's.
 #pragma once
 
-#include "frames.h"
+#include "support/frames.h"
 #include "x_session.h"
 
 #include <memory>

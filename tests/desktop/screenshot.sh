@@ -8,7 +8,7 @@ test=ProgramTest.WindowShowsTheComposedFramesAndClosesWithCodeZero
 cmake --build "$build" --target desktop_program_test >/dev/null
 "$build"/tests/desktop/desktop_program_test --gtest_filter="$test" >/dev/null
 mkdir -p docs
-python3 - "$build/tests/desktop/output/$test-screenshot.png" docs/screenshot.png <<'PY'
+python3 - "$build/test-output/$test-screenshot.png" docs/screenshot.png <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 chunks, at, idat = [], 8, b""

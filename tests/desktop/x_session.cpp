@@ -114,23 +114,6 @@ long NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string OutputPath(const std::string& suffix)
-{
-    std::string folder = std::string(ZORVA_BINARY_DIR) + "/tests/desktop/output";
-    mkdir((std::string(ZORVA_BINARY_DIR) + "/tests").c_str(), 0755);
-    mkdir((std::string(ZORVA_BINARY_DIR) + "/tests/desktop").c_str(), 0755);
-    mkdir(folder.c_str(), 0755);
-    std::string test = "run";
-    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
-        test = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : test) {
-            if (c == '/')
-                c = '_';
-        }
-    }
-    return folder + "/" + test + "-" + suffix;
-}
-
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                  const std::string& logPrefix)
     : outPath_(OutputPath(logPrefix + ".stdout")), errPath_(OutputPath(logPrefix + ".stderr"))

@@ -3,7 +3,7 @@
 // dies with the test, even when the test itself dies (the children are killed with their parent).
 #pragma once
 
-#include "image.h"
+#include "support/image.h"
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace desktop {
+
+using namespace support;
 
 // A child process, stdout and stderr to files; killed with all it started when dropped. `environment`
 // holds NAME=VALUE settings to add and bare NAMEs to remove.
@@ -72,8 +74,5 @@ int RunWithDisplay(const std::string& display, const std::vector<std::string>& a
 
 void SleepMs(int ms);
 long NowMs();
-
-// Where a test leaves its pictures and logs: <build>/tests/desktop/output/<test name>.
-std::string OutputPath(const std::string& suffix);
 
 }  // namespace desktop

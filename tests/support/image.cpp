@@ -1,13 +1,13 @@
-// Comparison of the desktop tests' pictures.
-#include "image.h"
+// Comparing and saving the tests' pictures.
+#include "support/image.h"
 
 #include "packaging/png.h"
-#include "x_session.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
-namespace desktop {
+namespace support {
 
 namespace {
 
@@ -70,4 +70,19 @@ bool WritePng(const Image& image, const std::string& path)
     return ::WritePng(path, image.width, image.height, image.pixels.data(), false);
 }
 
-}  // namespace desktop
+std::string OutputPath(const std::string& suffix)
+{
+    std::filesystem::path folder = std::filesystem::path(ZORVA_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(folder);
+    std::string test = "run";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : test) {
+            if (c == '/')
+                c = '_';
+        }
+    }
+    return (folder / (test + "-" + suffix)).string();
+}
+
+}  // namespace support

@@ -1,5 +1,5 @@
-// Pictures for the desktop tests: 0x00RRGGBB pixels, rows top-down; comparison within a tolerance that
-// names the first bad pixel and leaves both pictures behind on failure; PNG output.
+// Pictures for the tests that look at whole frames: 0x00RRGGBB pixels, rows top-down; comparison within a
+// tolerance that names the first bad pixel and leaves both pictures behind on failure; PNG output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace support {
 
 struct Image {
     int width = 0;
@@ -32,4 +32,7 @@ long CountDifferences(const Image& expected, const Image& actual, int tolerance)
 
 bool WritePng(const Image& image, const std::string& path);
 
-}  // namespace desktop
+// Where a test leaves its pictures and logs: <build>/test-output/<test name>-<suffix>.
+std::string OutputPath(const std::string& suffix);
+
+}  // namespace support

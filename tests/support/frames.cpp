@@ -1,11 +1,11 @@
-// Decoding and composing for the desktop tests' expected frames.
-#include "frames.h"
+// Decoding and composing for the expected frames.
+#include "support/frames.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-namespace desktop {
+namespace support {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
     return {};
 }
 
-}  // namespace desktop
+}  // namespace support

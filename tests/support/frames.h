@@ -1,15 +1,15 @@
-// The oracle of the desktop tests: the shipped pictures, read from the program's own resource table by a
+// The oracle of the tests that run the whole program: the shipped pictures, read from the program's own resource table by a
 // decoder of our own (not the layer's), and the frame that composing them gives for a scroll offset and a
 // client size: background from row srcY, mask ANDed and sprite ORed over the top-left 700x716, white
 // where the background does not reach, and the class's white beyond the 700x1432 that a tick presents.
 #pragma once
 
-#include "image.h"
+#include "support/image.h"
 
 #include <cstddef>
 #include <vector>
 
-namespace desktop {
+namespace support {
 
 struct Pictures {
     Image sprite;      // empty when the resource is missing
@@ -36,4 +36,4 @@ Image ShippedIcon();
 // The samples of WAVE resource 105 (the data chunk), empty when missing.
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels);
 
-}  // namespace desktop
+}  // namespace support
