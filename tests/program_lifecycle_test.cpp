@@ -2,6 +2,7 @@
 // makes, the first size before the window is shown, closing, a minimised start, and no window at all.
 #include "program_run.h"
 
+#include "host/headless/audio_capture.h"
 #include "shell/window_procedure.h"
 
 namespace {
@@ -83,6 +84,23 @@ TEST_F(ProgramLifecycle, TheFirstSizeComesBeforeTheWindowIsShownAndTheFirstPaint
     EXPECT_TRUE(presents_[0].white);
     EXPECT_EQ(presents_[1].time, 100u);
     EXPECT_FALSE(presents_[1].white);
+}
+
+TEST_F(ProgramLifecycle, MusicStartsAfterThePicturesAndBeforeTheSurface)
+{
+    // When the music starts, the pictures are loaded and the surface is not made yet.
+    bool started = false, picturesLoaded = false, surfaceMade = true;
+    headless::OnAudioOpened([&] {
+        started = true;
+        picturesLoaded = pictures.hbmSprite && pictures.hbmMask && pictures.hbmBackground;
+        surfaceMade = surface.hdcWindow != nullptr;
+    });
+    headless::CloseAt(150);
+    EXPECT_EQ(Run(), 0);
+    headless::OnAudioOpened(nullptr);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(picturesLoaded);
+    EXPECT_FALSE(surfaceMade);
 }
 
 TEST_F(ProgramLifecycle, ClosingDeletesThePicturesAndEndsWithZero)

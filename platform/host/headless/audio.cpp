@@ -13,6 +13,7 @@ struct Device {
     host::AudioPull pull = nullptr;
     void* context = nullptr;
     bool refuse = false;
+    std::function<void()> opened;
 };
 
 Device& TheDevice()
@@ -29,15 +30,22 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
 {
     CloseAudio();
     Device& device = TheDevice();
-    std::lock_guard<std::mutex> guard(device.lock);
-    if (device.refuse || sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
-        return false;
-    device.stream.open = true;
-    device.stream.sampleRate = sampleRate;
-    device.stream.channels = channels;
-    ++device.stream.opens;
-    device.pull = pull;
-    device.context = context;
+    std::function<void()> opened;
+    {
+        std::lock_guard<std::mutex> guard(device.lock);
+        if (device.refuse || sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
+            return false;
+        device.stream.open = true;
+        device.stream.sampleRate = sampleRate;
+        device.stream.channels = channels;
+        ++device.stream.opens;
+        device.pull = pull;
+        device.context = context;
+        opened = device.opened;
+    }
+    // Outside the lock: the hook may look at the stream itself.
+    if (opened)
+        opened();
     return true;
 }
 
@@ -77,6 +85,13 @@ void RefuseAudio(bool refuse)
     Device& device = TheDevice();
     std::lock_guard<std::mutex> guard(device.lock);
     device.refuse = refuse;
+}
+
+void OnAudioOpened(std::function<void()> hook)
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    device.opened = std::move(hook);
 }
 
 }  // namespace headless

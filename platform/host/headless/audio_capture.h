@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace headless {
@@ -23,5 +24,9 @@ std::vector<int16_t> PullAudio(int frames);
 
 // While set, OpenAudio fails as on a machine without a sound device.
 void RefuseAudio(bool refuse);
+
+// Called on the layer's thread each time a stream opens, so a test can see what the program had done by
+// then; null for none.
+void OnAudioOpened(std::function<void()> hook);
 
 }  // namespace headless
