@@ -6,7 +6,6 @@
 #include "gdi32/objects.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -31,11 +30,8 @@ bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixe
     if (stride > kMaxBitmapBytes / height)
         return false;
     int64_t bytes = stride * height;
-    try {
-        bitmap.bits.assign(static_cast<size_t>(bytes / 4), 0);
-    } catch (const std::bad_alloc&) {
+    if (!bitmap.bits.Allocate(static_cast<size_t>(bytes)))
         return false;
-    }
     bitmap.width = width;
     bitmap.height = height;
     bitmap.bitsPerPixel = bitsPerPixel;

@@ -6,9 +6,10 @@
 #pragma once
 
 #include "gdi32/gdi_internal.h"
+#include "gdi32/pixel_memory.h"
 
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 enum class GdiKind { Bitmap, Brush, Dc };
 
@@ -17,7 +18,7 @@ struct GdiBitmap {
     int height = 0;
     int bitsPerPixel = 0;  // 1 or 32
     int stride = 0;        // bytes, a multiple of 4
-    std::vector<uint32_t> bits;
+    PixelMemory bits;
     uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
 };
 
