@@ -54,7 +54,7 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
         sy += h;
         h = -h;
     }
-    blit.dst = GdiDcPixels(*dst, true);
+    blit.dst = GdiDcPixels(*dst, true, false);
     Clip(dx, dy, sx, sy, w, h, blit.dst.width, blit.dst.height);
     if (src) {
         blit.src = GdiDcPixels(*src, false);
@@ -82,6 +82,8 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     blit.srcY = static_cast<int>(sy);
     blit.width = static_cast<int>(w);
     blit.height = static_cast<int>(h);
+    if (dst->memory && blit.dst.bits && GdiDeferFill(*GdiFindBitmap(dst->bitmap), blit))
+        return TRUE;
     GdiRasterize(blit);
     if (dst->drawn)
         dst->drawn(dst->context);
@@ -90,7 +92,7 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
 
 }  // namespace
 
-GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting)
+GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle)
 {
     GdiPixels pixels;
     if (!dc.memory) {
@@ -107,6 +109,8 @@ GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting)
     pixels.bitsPerPixel = bitmap.bitsPerPixel;
     if (forWriting && dc.bitmap == GdiStockBitmap())
         return pixels;  // shared by every fresh DC: drawing on it would reach them all
+    if (settle)
+        GdiSettle(bitmap);
     pixels.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     pixels.width = bitmap.width;
     pixels.height = bitmap.height;

@@ -3,7 +3,7 @@
 // Two forms only: 32-bit XRGB colour and 1-bit monochrome (see gdi_internal.h). A new bitmap is black. A
 // width or height of zero gives the stock 1x1 monochrome bitmap; a negative one, another bit count, or a
 // bitmap of more than 2 GiB gives none.
-#include "gdi32/objects.h"
+#include "gdi32/raster.h"
 
 #include <cstring>
 
@@ -50,6 +50,7 @@ bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out)
     if (!object || object->kind != GdiKind::Bitmap || object->stock)
         return false;  // the stock bitmap is shared: nobody writes it
     GdiBitmap& bitmap = object->bitmap;
+    GdiSettle(bitmap);  // the caller may read the pixels
     out.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     out.width = bitmap.width;
     out.height = bitmap.height;

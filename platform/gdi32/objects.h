@@ -20,6 +20,9 @@ struct GdiBitmap {
     int stride = 0;        // bytes, a multiple of 4
     PixelMemory bits;
     uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
+    // Every pixel is `uniformPixel` and `bits` do not hold it yet (deferred_fill.cpp).
+    bool uniform = false;
+    uint32_t uniformPixel = 0;
 };
 
 struct GdiBrush {

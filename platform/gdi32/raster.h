@@ -8,6 +8,7 @@
 
 #include "gdi32/objects.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // What one DC draws on or reads during one call: a bitmap, or a surface fetched for this call.
@@ -20,7 +21,8 @@ struct GdiPixels {
 };
 
 // The DC's pixels; a DC holding the shared stock bitmap has nothing to draw on, only 1x1 black to read.
-GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting);
+// A bitmap's deferred fill is written out first, unless `settle` is false (BitBlt, which decides itself).
+GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle = true);
 
 // One clipped raster operation: every pixel of the rectangle lies inside the destination and the source.
 struct GdiBlit {
@@ -46,6 +48,11 @@ constexpr bool GdiRopUsesPattern(uint8_t rop3)
     return ((rop3 >> 4) ^ rop3) & 0x0F;
 }
 
+constexpr bool GdiRopUsesDestination(uint8_t rop3)
+{
+    return ((rop3 >> 1) ^ rop3) & 0x55;
+}
+
 // Pixels travel as 32-bit values: colour as XRGB, monochrome as 0 (black) or all ones (white), so one
 // bitwise evaluation serves both forms. A colour pixel's unused top byte goes through the operation like
 // the others and is never compared.
@@ -63,10 +70,24 @@ inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
     return (d & (whenClear ^ whenSet)) ^ whenClear;
 }
 
+// Deferred fills. An operation that reads neither source nor destination over the whole of a colour bitmap
+// leaves one value (the bitmap is "uniform") instead of its pixels; the pixels are written when something
+// reads the bitmap or draws on part of it, and never when an operation that does not read the destination
+// covers it whole. GdiDeferFill takes the blit about to be made on `bitmap` (the destination): true when it
+// was recorded and there is nothing left to draw; otherwise the bitmap holds its pixels again, all but those
+// the blit is about to overwrite without reading.
+bool GdiDeferFill(GdiBitmap& bitmap, const GdiBlit& blit);
+void GdiSettle(GdiBitmap& bitmap);
+
+// `count` pixels of one value.
+void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);
+
 void GdiRasterize(const GdiBlit& blit);
 void GdiRasterizeGeneric(const GdiBlit& blit);
 // False when no fast path takes this operation.
 bool GdiRasterizeFast(const GdiBlit& blit);
 
-// On by default; off sends everything through the generic path (for tests and measurements).
+// On by default; off sends everything through the generic path and defers no fill (for tests and
+// measurements).
 void GdiSetFastPaths(bool enabled);
+bool GdiFastPaths();

@@ -121,9 +121,11 @@ void MonoToXrgb(const GdiBlit& blit)
     }
 }
 
-// A run of one pixel value. On x86 the string store is used: for long runs the processor writes whole
-// cache lines without reading them first, as memset does, which the lane loop cannot.
-void FillRun(uint32_t* d, size_t n, uint32_t p)
+}  // namespace
+
+// On x86 the string store is used for long runs: the processor writes whole cache lines without reading
+// them first, as memset does, which the lane loop cannot.
+void GdiFillRun(uint32_t* d, size_t n, uint32_t p)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (n >= 256) {
@@ -141,15 +143,17 @@ void FillRun(uint32_t* d, size_t n, uint32_t p)
         d[i] = p;
 }
 
+namespace {
+
 void FillXrgb(const GdiBlit& blit)
 {
     size_t n = static_cast<size_t>(blit.width);
     if (static_cast<size_t>(blit.dst.stride) == n * 4) {
-        FillRun(DstRow(blit, 0), n * blit.height, blit.pattern);  // whole rows: one run
+        GdiFillRun(DstRow(blit, 0), n * blit.height, blit.pattern);  // whole rows: one run
         return;
     }
     for (int row = 0; row < blit.height; ++row)
-        FillRun(DstRow(blit, row), n, blit.pattern);
+        GdiFillRun(DstRow(blit, row), n, blit.pattern);
 }
 
 struct FastPath {
@@ -199,4 +203,9 @@ void GdiRasterize(const GdiBlit& blit)
 void GdiSetFastPaths(bool enabled)
 {
     g_fastPaths = enabled;
+}
+
+bool GdiFastPaths()
+{
+    return g_fastPaths;
 }

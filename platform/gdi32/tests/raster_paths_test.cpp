@@ -43,74 +43,150 @@ void FillRandom(uint8_t* bits, size_t bytes, int bitsPerPixel, Random& random)
     }
 }
 
-TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
+// Everything one iteration draws, chosen before either run so that both runs draw the same.
+struct Iteration {
+    int dstBits, srcBits;
+    bool surface;
+    int dw, dh, sw, sh, pitch;
+    uint64_t srcSeed, dstSeed;
+    COLORREF srcBk, text, bk, brush;
+    // A fill of the whole bitmap first, which the fast run keeps as a value: on the destination, the source,
+    // or neither (0).
+    DWORD dstFill, srcFill;
+    COLORREF fillBrush;
+    // One or two operations in a row on the destination.
+    int operations;
+    DWORD rop[2];
+    int x[2], y[2], w[2], h[2], sx[2], sy[2];
+};
+
+Iteration Choose(Random& random)
 {
     const DWORD fastOnes[] = {SRCCOPY, SRCAND, SRCPAINT, PATCOPY};
-    Random random{0x9E3779B97F4A7C15ULL};
-    int fastRuns = 0;
-    for (int iteration = 0; iteration < 6000; ++iteration) {
-        int dstBits = random.Next() % 4 ? 32 : 1;
-        int srcBits = random.Next() % 2 ? 32 : 1;
-        bool surface = dstBits == 32 && random.Next() % 3 == 0;
-        int dw = random.Between(1, 70), dh = random.Between(1, 12);
-        int sw = random.Between(1, 70), sh = random.Between(1, 12);
-        DWORD rop = random.Next() % 8 ? fastOnes[random.Next() % 4] : (random.Next() & 0xFF) << 16;
-
-        Canvas src(sw, sh, srcBits);
-        BitmapBits srcBits_ = src.Bits();
-        FillRandom(srcBits_.bits, static_cast<size_t>(srcBits_.stride) * sh, srcBits, random);
-        SetBkColor(src.hdc, GdiColorFromPixel(0x00010101u * (random.Next() % 3)));
-
-        Canvas dstBitmap(dw, dh, dstBits);
-        PaddedSurface padded{{}, dw, dh, (dw + random.Between(0, 3)) * 4};
-        padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * dh);
-        HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
-        HDC hdc = surface ? window : dstBitmap.hdc;
-        uint8_t* dst = surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : dstBitmap.Bits().bits;
-        size_t dstBytes = surface ? padded.pixels.size() * 4 : static_cast<size_t>(dstBitmap.Bits().stride) * dh;
-        FillRandom(dst, dstBytes, dstBits, random);
-
-        SetTextColor(hdc, random.Next() & 0xFFFFFF);
-        SetBkColor(hdc, random.Next() & 0xFFFFFF);
-        HBRUSH brush = CreateSolidBrush(random.Next() & 0xFFFFFF);
-        HGDIOBJ oldBrush = SelectObject(hdc, brush);
-
-        int x, y, w, h, sx, sy;
+    // Operations that read neither source nor destination: PATCOPY, BLACKNESS, WHITENESS, NOTPATCOPY.
+    const DWORD fills[] = {PATCOPY, BLACKNESS, WHITENESS, 0x000F0001};
+    Iteration it{};
+    it.dstBits = random.Next() % 4 ? 32 : 1;
+    it.srcBits = random.Next() % 2 ? 32 : 1;
+    it.surface = it.dstBits == 32 && random.Next() % 3 == 0;
+    it.dw = random.Between(1, 70);
+    it.dh = random.Between(1, 12);
+    it.sw = random.Between(1, 70);
+    it.sh = random.Between(1, 12);
+    it.pitch = (it.dw + random.Between(0, 3)) * 4;
+    it.srcSeed = random.Next() | 1;
+    it.dstSeed = random.Next() | 1;
+    it.srcBk = GdiColorFromPixel(0x00010101u * (random.Next() % 3));
+    it.text = random.Next() & 0xFFFFFF;
+    it.bk = random.Next() & 0xFFFFFF;
+    it.brush = random.Next() & 0xFFFFFF;
+    it.dstFill = !it.surface && random.Next() % 3 == 0 ? fills[random.Next() % 4] : 0;
+    it.srcFill = random.Next() % 6 == 0 ? fills[random.Next() % 4] : 0;
+    it.fillBrush = random.Next() % 2 ? GdiColorFromPixel(0x00010101u * (random.Next() % 3)) : random.Next() & 0xFFFFFF;
+    it.operations = random.Next() % 4 ? 1 : 2;
+    for (int i = 0; i < it.operations; ++i) {
+        it.rop[i] = random.Next() % 8 ? fastOnes[random.Next() % 4] : (random.Next() & 0xFF) << 16;
         if (random.Next() % 5 == 0) {  // whole rows, where the copy may run as one block
-            x = y = sx = sy = 0;
-            w = dw;
-            h = dh;
+            it.x[i] = it.y[i] = it.sx[i] = it.sy[i] = 0;
+            it.w[i] = it.dw;
+            it.h[i] = it.dh;
         } else {
-            x = random.Between(-20, dw + 5);
-            y = random.Between(-6, dh + 3);
-            w = random.Between(-30, 90);
-            h = random.Between(-8, 20);
-            sx = random.Between(-20, sw + 5);
-            sy = random.Between(-6, sh + 3);
+            it.x[i] = random.Between(-20, it.dw + 5);
+            it.y[i] = random.Between(-6, it.dh + 3);
+            it.w[i] = random.Between(-30, 90);
+            it.h[i] = random.Between(-8, 20);
+            it.sx[i] = random.Between(-20, it.sw + 5);
+            it.sy[i] = random.Between(-6, it.sh + 3);
         }
+    }
+    return it;
+}
 
-        std::vector<uint8_t> before(dst, dst + dstBytes);
-        GdiSetFastPaths(true);
-        BOOL fastResult = BitBlt(hdc, x, y, w, h, src.hdc, sx, sy, rop);
-        std::vector<uint8_t> fast(dst, dst + dstBytes);
-        std::memcpy(dst, before.data(), dstBytes);
-        GdiSetFastPaths(false);
-        BOOL genericResult = BitBlt(hdc, x, y, w, h, src.hdc, sx, sy, rop);
-        GdiSetFastPaths(true);
-        std::vector<uint8_t> generic(dst, dst + dstBytes);
+// Paints the whole of the DC's bitmap with one of the fills.
+void FillWhole(HDC hdc, int width, int height, DWORD rop, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ old = SelectObject(hdc, brush);
+    PatBlt(hdc, 0, 0, width, height, rop);
+    SelectObject(hdc, old);
+    DeleteObject(brush);
+}
 
-        fastRuns += dstBits == 32 && (rop == PATCOPY || srcBits) && fast != before;
-        ASSERT_EQ(fastResult, genericResult);
-        ASSERT_TRUE(fast == generic) << "iteration " << iteration << ": rop " << std::hex << rop << std::dec << ", "
-                                     << srcBits << " to " << dstBits << " bits" << (surface ? " (surface)" : "")
-                                     << ", " << w << "x" << h << " from " << sx << "," << sy << " to " << x << ","
-                                     << y << ", source " << sw << "x" << sh << ", destination " << dw << "x" << dh;
+struct Outcome {
+    std::vector<uint8_t> destination, source;
+    std::vector<BOOL> results;
+    bool changed = false;
+};
 
-        SelectObject(hdc, oldBrush);
-        DeleteObject(brush);
-        GdiDeleteSurfaceDC(window);
+Outcome Draw(const Iteration& it, bool fast)
+{
+    GdiSetFastPaths(fast);
+    Outcome out;
+    Canvas src(it.sw, it.sh, it.srcBits);
+    Random srcRandom{it.srcSeed};
+    FillRandom(src.Bits().bits, static_cast<size_t>(src.Bits().stride) * it.sh, it.srcBits, srcRandom);
+    SetBkColor(src.hdc, it.srcBk);
+    if (it.srcFill)
+        FillWhole(src.hdc, it.sw, it.sh, it.srcFill, it.fillBrush);
+
+    Canvas dstBitmap(it.dw, it.dh, it.dstBits);
+    PaddedSurface padded{{}, it.dw, it.dh, it.pitch};
+    padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * it.dh);
+    HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
+    HDC hdc = it.surface ? window : dstBitmap.hdc;
+    auto destination = [&] {  // read through GdiBitmapBits, which writes out a deferred fill
+        uint8_t* bits = it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : dstBitmap.Bits().bits;
+        size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(dstBitmap.Bits().stride) * it.dh;
+        return std::vector<uint8_t>(bits, bits + bytes);
+    };
+    Random dstRandom{it.dstSeed};
+    std::vector<uint8_t> before = destination();
+    FillRandom(it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : dstBitmap.Bits().bits, before.size(),
+               it.dstBits, dstRandom);
+    if (it.dstFill)
+        FillWhole(hdc, it.dw, it.dh, it.dstFill, it.fillBrush);
+    before = destination();
+
+    SetTextColor(hdc, it.text);
+    SetBkColor(hdc, it.bk);
+    HBRUSH brush = CreateSolidBrush(it.brush);
+    HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    for (int i = 0; i < it.operations; ++i)
+        out.results.push_back(BitBlt(hdc, it.x[i], it.y[i], it.w[i], it.h[i], src.hdc, it.sx[i], it.sy[i], it.rop[i]));
+    out.destination = destination();
+    out.changed = out.destination != before;
+    BitmapBits srcBits = src.Bits();
+    out.source.assign(srcBits.bits, srcBits.bits + static_cast<size_t>(srcBits.stride) * it.sh);
+
+    SelectObject(hdc, oldBrush);
+    DeleteObject(brush);
+    GdiDeleteSurfaceDC(window);
+    GdiSetFastPaths(true);
+    return out;
+}
+
+TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
+{
+    Random random{0x9E3779B97F4A7C15ULL};
+    int fastRuns = 0, deferredRuns = 0;
+    for (int iteration = 0; iteration < 6000; ++iteration) {
+        Iteration it = Choose(random);
+        Outcome fast = Draw(it, true);
+        Outcome generic = Draw(it, false);
+
+        bool fastOne = it.rop[0] == PATCOPY || it.rop[0] == SRCCOPY || it.rop[0] == SRCAND || it.rop[0] == SRCPAINT;
+        fastRuns += it.dstBits == 32 && fastOne && fast.changed;
+        deferredRuns += it.dstBits == 32 && (it.dstFill || it.srcFill) && fast.changed;
+        ASSERT_EQ(fast.results, generic.results);
+        ASSERT_TRUE(fast.destination == generic.destination && fast.source == generic.source)
+            << "iteration " << iteration << ": " << it.srcBits << " to " << it.dstBits << " bits"
+            << (it.surface ? " (surface)" : "") << ", source " << it.sw << "x" << it.sh << ", destination " << it.dw
+            << "x" << it.dh << std::hex << ", filled first with " << it.dstFill << " / source with " << it.srcFill
+            << ", rop " << it.rop[0] << std::dec << " " << it.w[0] << "x" << it.h[0] << " from " << it.sx[0] << ","
+            << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << (it.operations > 1 ? ", then another" : "");
     }
     EXPECT_GT(fastRuns, 1000);  // the comparison really exercised changed pixels
+    EXPECT_GT(deferredRuns, 500);  // ... and drawing on or from deferred fills
 }
 
 }  // namespace
