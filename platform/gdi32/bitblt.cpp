@@ -72,6 +72,7 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     if (w <= 0 || h <= 0)
         return TRUE;
 
+    blit.dstShown = !dst->memory;
     blit.textPixel = GdiPixelFromColor(dst->textColor);
     blit.bkPixel = GdiPixelFromColor(dst->bkColor);
     if (src)

@@ -36,6 +36,7 @@ struct GdiBlit {
     uint32_t textPixel = 0;  // a monochrome source's 0 bits on a colour destination: the destination's text
     uint32_t bkPixel = 0;    // ... and its 1 bits: the destination's background colour
     uint32_t srcBkPixel = 0; // a colour source on a monochrome destination: 1 where it equals this
+    bool dstShown = false;   // the destination is a window surface: the display reads it, this process does not
 };
 
 constexpr bool GdiRopUsesSource(uint8_t rop3)

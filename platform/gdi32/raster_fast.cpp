@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool g_fastPaths = true;
@@ -51,11 +55,52 @@ const uint8_t* SrcRow(const GdiBlit& blit, int row)
     return blit.src.bits + static_cast<size_t>(blit.srcY + row) * blit.src.stride;
 }
 
+// From this many bytes on, a copy to a window surface bypasses the caches.
+constexpr size_t kStreamFrom = 256 * 1024;
+
+// A row copied with stores that go straight to memory: the display reads the surface from another process,
+// so fetching its lines into this core's cache first (and leaving them there, modified) only costs.
+void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
+{
+#if defined(__SSE2__)
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
+    if (head > bytes)
+        head = bytes;
+    std::memcpy(to, from, head);
+    size_t i = head;
+    for (; i + 64 <= bytes; i += 64) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+    }
+    for (; i + 16 <= bytes; i += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    std::memcpy(to + i, from + i, bytes - i);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+}
+
 void CopyXrgb(const GdiBlit& blit)
 {
     size_t rowBytes = static_cast<size_t>(blit.width) * 4;
     const uint8_t* from = SrcRow(blit, 0) + static_cast<size_t>(blit.srcX) * 4;
     uint8_t* to = reinterpret_cast<uint8_t*>(DstRow(blit, 0));
+    if (blit.dstShown && rowBytes * blit.height >= kStreamFrom) {
+        for (int row = 0; row < blit.height; ++row)
+            StreamRow(to + static_cast<size_t>(row) * blit.dst.stride,
+                      from + static_cast<size_t>(row) * blit.src.stride, rowBytes);
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed stores are seen before anything the caller does next
+#endif
+        return;
+    }
     if (blit.src.stride == blit.dst.stride && static_cast<size_t>(blit.dst.stride) == rowBytes) {
         std::memcpy(to, from, rowBytes * blit.height);
         return;

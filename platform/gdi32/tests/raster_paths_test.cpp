@@ -189,4 +189,34 @@ TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
     EXPECT_GT(deferredRuns, 500);  // ... and drawing on or from deferred fills
 }
 
+// A large copy onto a window surface takes its own path (stores that bypass the caches): every alignment of
+// its rows must still land exactly, and nothing around them may change.
+TEST(GdiRasterPaths, LargeCopiesOntoASurfaceLandExactly)
+{
+    const struct {
+        int x, width, padding;  // destination column, copied width, pixels of padding at each row's end
+    } cases[] = {{0, 320, 0}, {1, 319, 3}, {3, 301, 1}, {2, 317, 2}};
+    Random random{42};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const int height = 240;  // with the width, past the size from which the copy streams
+        Canvas src(c.width, height);
+        FillRandom(src.Bits().bits, static_cast<size_t>(src.Bits().stride) * height, 32, random);
+        PaddedSurface padded{{}, c.x + c.width, height, (c.x + c.width + c.padding) * 4};
+        padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * height, 0xDEADBEEF);
+        HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
+        ASSERT_EQ(BitBlt(window, c.x, 0, c.width, height, src.hdc, 0, 0, SRCCOPY), TRUE);
+        GdiDeleteSurfaceDC(window);
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(src.Bits().bits);
+        size_t wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < padded.pitch / 4; ++x) {
+                bool copied = x >= c.x && x < c.x + c.width;
+                uint32_t want = copied ? from[static_cast<size_t>(y) * c.width + x - c.x] : 0xDEADBEEF;
+                wrong += padded.pixels[static_cast<size_t>(y) * (padded.pitch / 4) + x] != want;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 }  // namespace
