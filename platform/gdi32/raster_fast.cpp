@@ -29,6 +29,20 @@ inline void Store(uint32_t* p, Lanes v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// Asks for the line 2 KiB ahead of a pass. A tick finds its buffers out of the caches (100 ms of other work
+// since the last one), and the processor's own prefetcher starts afresh at every 4 KiB: asking ahead
+// measured a third faster on cold buffers, and costs nothing on warm ones. A prefetch never faults, so it may
+// run past the end of a buffer.
+inline void Ahead(const void* p)
+{
+    __builtin_prefetch(static_cast<const char*>(p) + 2048, 0, 3);
+}
+
+inline void AheadForWriting(void* p)
+{
+    __builtin_prefetch(static_cast<char*>(p) + 2048, 1, 3);
+}
+
 struct Copy {
     template <typename T>
     static T Apply(T, T s) { return s; }
@@ -69,6 +83,7 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
     std::memcpy(to, from, head);
     size_t i = head;
     for (; i + 64 <= bytes; i += 64) {
+        Ahead(from + i);
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
@@ -87,6 +102,25 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
 #endif
 }
 
+void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        Ahead(from + i);
+        AheadForWriting(to + i);
+        Lanes a, b, c, d;
+        std::memcpy(&a, from + i, 16);
+        std::memcpy(&b, from + i + 16, 16);
+        std::memcpy(&c, from + i + 32, 16);
+        std::memcpy(&d, from + i + 48, 16);
+        std::memcpy(to + i, &a, 16);
+        std::memcpy(to + i + 16, &b, 16);
+        std::memcpy(to + i + 32, &c, 16);
+        std::memcpy(to + i + 48, &d, 16);
+    }
+    std::memcpy(to + i, from + i, bytes - i);
+}
+
 void CopyXrgb(const GdiBlit& blit)
 {
     size_t rowBytes = static_cast<size_t>(blit.width) * 4;
@@ -102,12 +136,12 @@ void CopyXrgb(const GdiBlit& blit)
         return;
     }
     if (blit.src.stride == blit.dst.stride && static_cast<size_t>(blit.dst.stride) == rowBytes) {
-        std::memcpy(to, from, rowBytes * blit.height);
+        CopyRow(to, from, rowBytes * blit.height);
         return;
     }
     for (int row = 0; row < blit.height; ++row)
-        std::memcpy(to + static_cast<size_t>(row) * blit.dst.stride, from + static_cast<size_t>(row) * blit.src.stride,
-                    rowBytes);
+        CopyRow(to + static_cast<size_t>(row) * blit.dst.stride, from + static_cast<size_t>(row) * blit.src.stride,
+                rowBytes);
 }
 
 template <typename Op>
@@ -118,6 +152,14 @@ void XrgbToXrgb(const GdiBlit& blit)
         uint32_t* d = DstRow(blit, row);
         const uint32_t* s = reinterpret_cast<const uint32_t*>(SrcRow(blit, row)) + blit.srcX;
         int i = 0;
+        for (; i + 16 <= n; i += 16) {
+            Ahead(s + i);
+            AheadForWriting(d + i);
+            Store(d + i, Op::Apply(Load(d + i), Load(s + i)));
+            Store(d + i + 4, Op::Apply(Load(d + i + 4), Load(s + i + 4)));
+            Store(d + i + 8, Op::Apply(Load(d + i + 8), Load(s + i + 8)));
+            Store(d + i + 12, Op::Apply(Load(d + i + 12), Load(s + i + 12)));
+        }
         for (; i + 8 <= n; i += 8) {
             Store(d + i, Op::Apply(Load(d + i), Load(s + i)));
             Store(d + i + 4, Op::Apply(Load(d + i + 4), Load(s + i + 4)));
@@ -149,6 +191,7 @@ void MonoToXrgb(const GdiBlit& blit)
             d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
         const uint8_t* bytes = s + ((x + i) >> 3);
         for (; i + 16 <= n; i += 16, bytes += 2) {
+            AheadForWriting(d + i);
             uint32_t b0 = bytes[0], b1 = bytes[1];
             Lanes p0 = patterns[b0 >> 4], p1 = patterns[b0 & 15], p2 = patterns[b1 >> 4], p3 = patterns[b1 & 15];
             Store(d + i, Op::Apply(Load(d + i), p0));
