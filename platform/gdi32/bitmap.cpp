@@ -50,7 +50,8 @@ bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out)
     if (!object || object->kind != GdiKind::Bitmap || object->stock)
         return false;  // the stock bitmap is shared: nobody writes it
     GdiBitmap& bitmap = object->bitmap;
-    GdiSettle(bitmap);  // the caller may read the pixels
+    GdiSettleLayers();  // the caller may read or change the pixels, of this bitmap or of a layer's source
+    GdiSettle(bitmap);
     out.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     out.width = bitmap.width;
     out.height = bitmap.height;

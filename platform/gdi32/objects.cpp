@@ -3,7 +3,7 @@
 //
 // Limits: the stock objects are the six stock brushes and the 1x1 monochrome bitmap that every memory DC
 // starts with; there are no stock pens, fonts or palettes. GetObjectA describes bitmaps only.
-#include "gdi32/objects.h"
+#include "gdi32/raster.h"
 
 #include "common/handle_table.h"
 
@@ -153,6 +153,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     case GdiKind::Bitmap:
         if (object->bitmap.selectedInto)
             return FALSE;
+        GdiSettleLayers();  // it may be one of their sources
         break;
     case GdiKind::Brush:
         if (object->brush.selections)

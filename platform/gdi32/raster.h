@@ -21,7 +21,7 @@ struct GdiPixels {
 };
 
 // The DC's pixels; a DC holding the shared stock bitmap has nothing to draw on, only 1x1 black to read.
-// A bitmap's deferred fill is written out first, unless `settle` is false (BitBlt, which decides itself).
+// Deferred fills and layers are written out first, unless `settle` is false (BitBlt, which decides itself).
 GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle = true);
 
 // One clipped raster operation: every pixel of the rectangle lies inside the destination and the source.
@@ -80,8 +80,23 @@ inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
 bool GdiDeferFill(GdiBitmap& bitmap, const GdiBlit& blit);
 void GdiSettle(GdiBitmap& bitmap);
 
+// Deferred layers. A colour bitmap wholly covered by an operation that reads a source but not the
+// destination (a copy), then by up to two more whole operations from other bitmaps (a mask ANDed, a figure
+// ORed), holds none of their pixels: the operations are kept, and carried out a row at a time when the
+// pixels are wanted. Copying that bitmap onto a window surface evaluates the rows straight onto the
+// surface, and a fill of the whole bitmap drops them, so a frame built and shown this way never writes its
+// back buffer. One bitmap at a time has layers pending. Every other operation, a read of any pixel, and the
+// deletion of any bitmap write them out first, so no source changes while they are pending.
+// GdiDeferLayer takes every clipped blit (0 for a DC side that is no memory bitmap): true when the blit was
+// recorded or carried out.
+bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
+void GdiSettleLayers();
+
 // `count` pixels of one value.
 void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);
+// A row copied to memory with stores that bypass the caches; GdiStreamed after the last one.
+void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes);
+void GdiStreamed();
 
 void GdiRasterize(const GdiBlit& blit);
 void GdiRasterizeGeneric(const GdiBlit& blit);

@@ -72,9 +72,11 @@ const uint8_t* SrcRow(const GdiBlit& blit, int row)
 // From this many bytes on, a copy to a window surface bypasses the caches.
 constexpr size_t kStreamFrom = 256 * 1024;
 
-// A row copied with stores that go straight to memory: the display reads the surface from another process,
-// so fetching its lines into this core's cache first (and leaving them there, modified) only costs.
-void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
+}  // namespace
+
+// The display reads a window surface from another process, so fetching its lines into this core's cache
+// first (and leaving them there, modified) only costs.
+void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
 {
 #if defined(__SSE2__)
     size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
@@ -102,6 +104,15 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
 #endif
 }
 
+void GdiStreamed()
+{
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are seen before anything the caller does next
+#endif
+}
+
+namespace {
+
 void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes)
 {
     size_t i = 0;
@@ -128,11 +139,9 @@ void CopyXrgb(const GdiBlit& blit)
     uint8_t* to = reinterpret_cast<uint8_t*>(DstRow(blit, 0));
     if (blit.dstShown && rowBytes * blit.height >= kStreamFrom) {
         for (int row = 0; row < blit.height; ++row)
-            StreamRow(to + static_cast<size_t>(row) * blit.dst.stride,
-                      from + static_cast<size_t>(row) * blit.src.stride, rowBytes);
-#if defined(__SSE2__)
-        _mm_sfence();  // the streamed stores are seen before anything the caller does next
-#endif
+            GdiStreamRow(to + static_cast<size_t>(row) * blit.dst.stride,
+                         from + static_cast<size_t>(row) * blit.src.stride, rowBytes);
+        GdiStreamed();
         return;
     }
     if (blit.src.stride == blit.dst.stride && static_cast<size_t>(blit.dst.stride) == rowBytes) {

@@ -54,10 +54,14 @@ struct Iteration {
     // or neither (0).
     DWORD dstFill, srcFill;
     COLORREF fillBrush;
-    // One or two operations in a row on the destination.
+    // One to three operations in a row on the destination.
     int operations;
-    DWORD rop[2];
-    int x[2], y[2], w[2], h[2], sx[2], sy[2];
+    DWORD rop[3];
+    int x[3], y[3], w[3], h[3], sx[3], sy[3];
+    // Then, sometimes, the destination copied onto a window surface (which the fast run may build straight
+    // from layers it kept).
+    bool shown;
+    int showX, showY, showW, showH, showSrcX, showSrcY;
 };
 
 Iteration Choose(Random& random)
@@ -84,9 +88,26 @@ Iteration Choose(Random& random)
     it.srcFill = random.Next() % 6 == 0 ? fills[random.Next() % 4] : 0;
     it.fillBrush = random.Next() % 2 ? GdiColorFromPixel(0x00010101u * (random.Next() % 3)) : random.Next() & 0xFFFFFF;
     it.operations = random.Next() % 4 ? 1 : 2;
+    // Layers, as a frame is built: whole-bitmap operations from a source at least as large, the first one
+    // not reading the destination.
+    bool layered = random.Next() % 4 == 0;
+    if (layered) {
+        it.sw = it.dw + random.Between(0, 3);
+        it.sh = it.dh + random.Between(0, 3);
+        it.operations = random.Between(1, 3);
+    }
     for (int i = 0; i < it.operations; ++i) {
         it.rop[i] = random.Next() % 8 ? fastOnes[random.Next() % 4] : (random.Next() & 0xFF) << 16;
-        if (random.Next() % 5 == 0) {  // whole rows, where the copy may run as one block
+        if (layered) {
+            const DWORD firsts[] = {SRCCOPY, 0x00330008 /* NOT source */, 0x00F30000 /* pattern OR NOT source */};
+            if (i == 0)
+                it.rop[0] = firsts[random.Next() % 3];
+            it.x[i] = it.y[i] = 0;
+            it.w[i] = it.dw + random.Between(0, 2);  // past the edges: clipped to the whole
+            it.h[i] = it.dh + random.Between(0, 2);
+            it.sx[i] = random.Between(0, it.sw - it.dw);
+            it.sy[i] = random.Between(0, it.sh - it.dh);
+        } else if (random.Next() % 5 == 0) {  // whole rows, where the copy may run as one block
             it.x[i] = it.y[i] = it.sx[i] = it.sy[i] = 0;
             it.w[i] = it.dw;
             it.h[i] = it.dh;
@@ -99,6 +120,13 @@ Iteration Choose(Random& random)
             it.sy[i] = random.Between(-6, it.sh + 3);
         }
     }
+    it.shown = random.Next() % 3 == 0;
+    it.showX = random.Between(-3, 8);
+    it.showY = random.Between(-3, 8);
+    it.showW = random.Between(1, it.dw + 4);
+    it.showH = random.Between(1, it.dh + 4);
+    it.showSrcX = random.Between(-2, it.dw);
+    it.showSrcY = random.Between(-2, it.dh);
     return it;
 }
 
@@ -113,7 +141,7 @@ void FillWhole(HDC hdc, int width, int height, DWORD rop, COLORREF color)
 }
 
 struct Outcome {
-    std::vector<uint8_t> destination, source;
+    std::vector<uint8_t> destination, source, shown;
     std::vector<BOOL> results;
     bool changed = false;
 };
@@ -153,6 +181,15 @@ Outcome Draw(const Iteration& it, bool fast)
     HGDIOBJ oldBrush = SelectObject(hdc, brush);
     for (int i = 0; i < it.operations; ++i)
         out.results.push_back(BitBlt(hdc, it.x[i], it.y[i], it.w[i], it.h[i], src.hdc, it.sx[i], it.sy[i], it.rop[i]));
+    if (it.shown) {
+        PaddedSurface shown{std::vector<uint32_t>(80 * 24, 0x00C0FFEE), 77, 24, 80 * 4};
+        HDC shownDc = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &shown);
+        out.results.push_back(
+            BitBlt(shownDc, it.showX, it.showY, it.showW, it.showH, hdc, it.showSrcX, it.showSrcY, SRCCOPY));
+        GdiDeleteSurfaceDC(shownDc);
+        out.shown.assign(reinterpret_cast<uint8_t*>(shown.pixels.data()),
+                         reinterpret_cast<uint8_t*>(shown.pixels.data() + shown.pixels.size()));
+    }
     out.destination = destination();
     out.changed = out.destination != before;
     BitmapBits srcBits = src.Bits();
@@ -168,7 +205,7 @@ Outcome Draw(const Iteration& it, bool fast)
 TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
 {
     Random random{0x9E3779B97F4A7C15ULL};
-    int fastRuns = 0, deferredRuns = 0;
+    int fastRuns = 0, deferredRuns = 0, layeredRuns = 0;
     for (int iteration = 0; iteration < 6000; ++iteration) {
         Iteration it = Choose(random);
         Outcome fast = Draw(it, true);
@@ -177,16 +214,20 @@ TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
         bool fastOne = it.rop[0] == PATCOPY || it.rop[0] == SRCCOPY || it.rop[0] == SRCAND || it.rop[0] == SRCPAINT;
         fastRuns += it.dstBits == 32 && fastOne && fast.changed;
         deferredRuns += it.dstBits == 32 && (it.dstFill || it.srcFill) && fast.changed;
+        layeredRuns += it.dstBits == 32 && !it.surface && it.operations > 1 && it.w[0] >= it.dw && it.shown;
         ASSERT_EQ(fast.results, generic.results);
-        ASSERT_TRUE(fast.destination == generic.destination && fast.source == generic.source)
+        ASSERT_TRUE(fast.destination == generic.destination && fast.source == generic.source &&
+                    fast.shown == generic.shown)
             << "iteration " << iteration << ": " << it.srcBits << " to " << it.dstBits << " bits"
             << (it.surface ? " (surface)" : "") << ", source " << it.sw << "x" << it.sh << ", destination " << it.dw
             << "x" << it.dh << std::hex << ", filled first with " << it.dstFill << " / source with " << it.srcFill
             << ", rop " << it.rop[0] << std::dec << " " << it.w[0] << "x" << it.h[0] << " from " << it.sx[0] << ","
-            << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << (it.operations > 1 ? ", then another" : "");
+            << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << ", " << it.operations << " operations"
+            << (it.shown ? ", shown" : "");
     }
     EXPECT_GT(fastRuns, 1000);  // the comparison really exercised changed pixels
     EXPECT_GT(deferredRuns, 500);  // ... and drawing on or from deferred fills
+    EXPECT_GT(layeredRuns, 100);   // ... and layers shown on a surface
 }
 
 // A large copy onto a window surface takes its own path (stores that bypass the caches): every alignment of

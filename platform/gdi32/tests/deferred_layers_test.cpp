@@ -1,0 +1,202 @@
+// A back buffer built from whole layers (a copy, a mask ANDed, a figure ORed) keeps the operations until its
+// pixels are wanted. Whatever comes next must see exactly what the generic path, which defers nothing,
+// draws: each case runs once with the fast paths and once without, and everything it can observe (the
+// buffer, its sources, a window surface, the values it reads) must match.
+#include "gdi_fixture.h"
+
+#include "gdi32/raster.h"
+
+#include <functional>
+
+namespace {
+
+constexpr int kW = 6, kH = 4;
+
+struct Scene {
+    Canvas background{kW, kH + 2};
+    Canvas mask{kW, kH, 1};
+    Canvas figure{kW, kH};
+    Canvas back{kW, kH};
+    TestSurface window{kW + 2, kH + 1, 0x00ABCDEF};
+    std::vector<uint32_t> seen;  // values a case reads along the way
+
+    Scene()
+    {
+        for (int y = 0; y < kH + 2; ++y)
+            for (int x = 0; x < kW; ++x) {
+                background.Set(x, y, 0x00102030u * (x + 1) + 0x00010101u * y);
+                if (y < kH) {
+                    mask.Set(x, y, (x + y) % 3 != 0);
+                    figure.Set(x, y, (x * y) % 2 ? 0x00800000u + 0x100u * x : 0);
+                    back.Set(x, y, 0x00777777);
+                }
+            }
+    }
+
+    // One frame's layers, as the program draws them, with the background copied from row `from`.
+    void Build(int from = 1)
+    {
+        BitBlt(back.hdc, 0, 0, kW, kH, background.hdc, 0, from, SRCCOPY);
+        BitBlt(back.hdc, 0, 0, kW + 9, kH + 9, mask.hdc, 0, 0, SRCAND);  // clipped to the whole buffer
+        BitBlt(back.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
+    }
+    void Present(int x = 1, int y = 0) { BitBlt(window.hdc, x, y, kW, kH, back.hdc, 0, 0, SRCCOPY); }
+    void Whiten()
+    {
+        RECT all{0, 0, kW, kH};
+        FillRect(back.hdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+
+    std::vector<uint32_t> Observed()
+    {
+        std::vector<uint32_t> all = seen;
+        for (const Canvas* c : {&back, &background, &mask, &figure}) {
+            std::vector<uint32_t> pixels = c->All();
+            all.insert(all.end(), pixels.begin(), pixels.end());
+        }
+        all.insert(all.end(), window.pixels.begin(), window.pixels.end());
+        return all;
+    }
+};
+
+struct Case {
+    const char* what;
+    std::function<void(Scene&)> run;
+};
+
+TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
+{
+    const Case cases[] = {
+        {"read through GetPixel", [](Scene& s) { s.Build(); s.seen.push_back(GetPixel(s.back.hdc, 2, 1)); }},
+        {"shown, then whitened", [](Scene& s) { s.Build(); s.Present(); s.Whiten(); }},
+        {"shown twice, at other places", [](Scene& s) {
+             s.Build();
+             s.Present(2, 1);
+             BitBlt(s.window.hdc, 0, 0, 3, 2, s.back.hdc, 2, 1, SRCCOPY);
+         }},
+        {"three frames in a row", [](Scene& s) {
+             for (int from : {2, 1, 0}) {
+                 s.Build(from);
+                 s.Present(from, 0);
+                 s.Whiten();
+             }
+         }},
+        {"only the copy and the mask, then shown", [](Scene& s) {
+             BitBlt(s.back.hdc, 0, 0, kW, kH, s.background.hdc, 0, 2, SRCCOPY);
+             BitBlt(s.back.hdc, 0, 0, kW, kH, s.mask.hdc, 0, 0, SRCAND);
+             s.Present();
+         }},
+        {"a fourth layer", [](Scene& s) {
+             s.Build();
+             BitBlt(s.back.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCINVERT);
+             s.Present();
+         }},
+        {"its source for a copy onto another bitmap", [](Scene& s) {
+             s.Build();
+             Canvas copy(kW, kH, 32, 0x00123456);
+             BitBlt(copy.hdc, 1, 1, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
+             s.seen = copy.All();
+         }},
+        {"its source for an AND onto the window", [](Scene& s) {
+             s.Build();
+             BitBlt(s.window.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCAND);
+         }},
+        {"copied onto part of itself", [](Scene& s) {
+             s.Build();
+             BitBlt(s.back.hdc, 1, 1, 3, 2, s.back.hdc, 0, 0, SRCCOPY);
+         }},
+        {"one pixel set on it", [](Scene& s) {
+             s.Build();
+             SetPixel(s.back.hdc, 3, 2, RGB(1, 2, 3));
+             s.Present();
+         }},
+        {"part of it filled", [](Scene& s) {
+             s.Build();
+             RECT part{1, 1, 3, 3};
+             FillRect(s.back.hdc, &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             s.Present();
+         }},
+        {"a source drawn on afterwards", [](Scene& s) {
+             s.Build();
+             PatBlt(s.background.hdc, 0, 0, kW, kH + 2, BLACKNESS);
+             SetPixel(s.figure.hdc, 1, 1, RGB(255, 255, 255));
+             s.Present();
+         }},
+        {"a source changed through its bits", [](Scene& s) {
+             s.Build();
+             s.mask.Set(0, 1, 0);
+             s.Present();
+         }},
+        {"a source deleted while pending", [](Scene& s) {
+             HBITMAP extra = GdiCreateBitmap(kW, kH, 32);
+             HDC hdc = CreateCompatibleDC(nullptr);
+             HGDIOBJ old = SelectObject(hdc, extra);
+             PatBlt(hdc, 0, 0, kW, kH, WHITENESS);
+             SetPixel(hdc, 2, 2, RGB(9, 9, 9));
+             BitBlt(s.back.hdc, 0, 0, kW, kH, hdc, 0, 0, SRCCOPY);
+             BitBlt(s.back.hdc, 0, 0, kW, kH, s.mask.hdc, 0, 0, SRCAND);
+             SelectObject(hdc, old);
+             DeleteDC(hdc);
+             EXPECT_EQ(DeleteObject(extra), TRUE);
+             s.Present();
+         }},
+        {"the buffer selected into another DC", [](Scene& s) {
+             s.Build();
+             SelectObject(s.back.hdc, s.back.hbmDefault);
+             HDC other = CreateCompatibleDC(nullptr);
+             HGDIOBJ old = SelectObject(other, s.back.hbm);
+             BitBlt(s.window.hdc, 0, 0, kW, kH, other, 0, 0, SRCCOPY);
+             s.seen.push_back(GetPixel(other, 1, 1));
+             SelectObject(other, old);
+             DeleteDC(other);
+             SelectObject(s.back.hdc, s.back.hbm);
+         }},
+        {"layers started on another bitmap from it", [](Scene& s) {
+             s.Build();
+             Canvas next(kW, kH);
+             BitBlt(next.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
+             BitBlt(next.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCPAINT);
+             s.Whiten();
+             s.seen = next.All();
+         }},
+        {"the fast paths turned off while pending", [](Scene& s) {
+             s.Build();
+             bool fast = GdiFastPaths();
+             GdiSetFastPaths(false);
+             s.Present();
+             GdiSetFastPaths(fast);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> observed[2];
+        for (bool fast : {true, false}) {
+            GdiSetFastPaths(fast);
+            Scene scene;
+            c.run(scene);
+            observed[fast] = scene.Observed();
+        }
+        GdiSetFastPaths(true);
+        EXPECT_TRUE(observed[true] == observed[false]);
+    }
+}
+
+// The frame itself, against values worked out by hand: (background & mask) | figure on the window.
+TEST(GdiDeferredLayers, AShownFrameIsTheLayersCombined)
+{
+    Scene s;
+    s.Build(2);
+    s.Present(0, 1);
+    s.Whiten();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint32_t background = 0x00102030u * (x + 1) + 0x00010101u * (y + 2);
+            uint32_t masked = (x + y) % 3 != 0 ? background : 0;  // 1 bits: white, which keeps the pixel
+            uint32_t figure = (x * y) % 2 ? 0x00800000u + 0x100u * x : 0;
+            ASSERT_EQ(s.window.At(x, y + 1) & 0x00FFFFFF, masked | figure) << x << "," << y;
+        }
+    EXPECT_EQ(s.window.At(0, 0), 0x00ABCDEFu);
+    EXPECT_EQ(s.back.All(), std::vector<uint32_t>(kW * kH, 0x00FFFFFF));
+}
+
+}  // namespace
