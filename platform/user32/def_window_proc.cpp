@@ -18,10 +18,10 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM)
     }
     case WM_ERASEBKGND: {
         Window* window = UserWindow(hWnd);
-        if (window == nullptr || window->windowClass->hbrBackground == nullptr)
+        if (window == nullptr || window->windowClass->fields.hbrBackground == nullptr)
             return 0;
         RECT client{0, 0, window->clientWidth, window->clientHeight};
-        FillRect(reinterpret_cast<HDC>(wParam), &client, window->windowClass->hbrBackground);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, window->windowClass->fields.hbrBackground);
         return 1;
     }
     case WM_CLOSE:

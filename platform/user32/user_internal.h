@@ -21,15 +21,8 @@ constexpr DWORD kErrorInvalidIndex = 1413;
 struct WindowClass {
     ATOM atom;
     std::string name;
-    UINT style;
-    WNDPROC proc;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    HICON hIconSm;
-    int clsExtra, wndExtra;
-    int windows;  // live windows of the class: it cannot be unregistered while any exist
+    WNDCLASSEXA fields;  // as registered; its name and menu pointers are not kept
+    int windows;         // live windows of the class: it cannot be unregistered while any exist
 };
 
 struct Window {

@@ -38,7 +38,7 @@ void FreeWindow(HWND hWnd)
 host::WindowId CreateHostWindow(const Window& window, const WindowClass& windowClass)
 {
     IconImage icon;
-    HICON hIcon = windowClass.hIconSm != nullptr ? windowClass.hIconSm : windowClass.hIcon;
+    HICON hIcon = windowClass.fields.hIconSm != nullptr ? windowClass.fields.hIconSm : windowClass.fields.hIcon;
     bool hasIcon = hIcon != nullptr && UserIconImage(hIcon, icon) && !icon.argb.empty();
 
     host::WindowDesc desc{};
@@ -105,7 +105,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     auto window = std::make_unique<Window>();
     window->serial = g_nextSerial++;
     window->windowClass = windowClass;
-    window->proc = windowClass->proc;
+    window->proc = windowClass->fields.lpfnWndProc;
     window->title = lpWindowName ? lpWindowName : "";
     window->style = dwStyle & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     window->exStyle = dwExStyle;

@@ -56,15 +56,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
     auto windowClass = std::make_unique<WindowClass>();
     windowClass->atom = g_nextAtom++;
     windowClass->name = lpwcx->lpszClassName;
-    windowClass->style = lpwcx->style;
-    windowClass->proc = lpwcx->lpfnWndProc;
-    windowClass->hInstance = lpwcx->hInstance;
-    windowClass->hIcon = lpwcx->hIcon;
-    windowClass->hCursor = lpwcx->hCursor;
-    windowClass->hbrBackground = lpwcx->hbrBackground;
-    windowClass->hIconSm = lpwcx->hIconSm;
-    windowClass->clsExtra = lpwcx->cbClsExtra;
-    windowClass->wndExtra = lpwcx->cbWndExtra;
+    windowClass->fields = *lpwcx;
+    windowClass->fields.lpszMenuName = nullptr;
+    windowClass->fields.lpszClassName = nullptr;
     windowClass->windows = 0;
     ATOM atom = windowClass->atom;
     Classes().push_back(std::move(windowClass));
@@ -95,16 +89,9 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE, LPCSTR lpszClass, WNDCLASSEXA* lpwcx)
         SetLastError(kErrorClassDoesNotExist);
         return FALSE;
     }
-    lpwcx->style = windowClass->style;
-    lpwcx->lpfnWndProc = windowClass->proc;
-    lpwcx->cbClsExtra = windowClass->clsExtra;
-    lpwcx->cbWndExtra = windowClass->wndExtra;
-    lpwcx->hInstance = windowClass->hInstance;
-    lpwcx->hIcon = windowClass->hIcon;
-    lpwcx->hCursor = windowClass->hCursor;
-    lpwcx->hbrBackground = windowClass->hbrBackground;
-    lpwcx->lpszMenuName = nullptr;
+    UINT cbSize = lpwcx->cbSize;
+    *lpwcx = windowClass->fields;
+    lpwcx->cbSize = cbSize;
     lpwcx->lpszClassName = windowClass->name.c_str();
-    lpwcx->hIconSm = windowClass->hIconSm;
     return windowClass->atom;
 }
