@@ -49,27 +49,9 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
     return !in.bad();
 }
 
-// A path in a GNU assembler string: quotes and backslashes escaped, anything unprintable in octal.
-std::string AssemblerString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", c);
-            out += octal;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-// A text in a C++ string literal.
-std::string CppString(const std::string& text)
+// A text as a string literal that C++ and the GNU assembler read alike: quotes, backslashes and newlines
+// escaped, anything unprintable (and the ? of trigraphs) in octal.
+std::string QuotedString(const std::string& text)
 {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -280,9 +262,9 @@ std::string GenerateTableSource(const std::vector<PackedResource>& resources)
                 }
             } else {
                 std::string line =
-                    ".incbin " + AssemblerString(piece.file.string()) + ", " + std::to_string(piece.offset) + ", " +
+                    ".incbin " + QuotedString(piece.file.string()) + ", " + std::to_string(piece.offset) + ", " +
                     std::to_string(piece.size) + "\n";
-                out << "    " << CppString(line) << "\n";
+                out << "    " << QuotedString(line) << "\n";
             }
         }
         // A resource of no bytes still needs an address of its own.
@@ -297,7 +279,7 @@ std::string GenerateTableSource(const std::vector<PackedResource>& resources)
     out << "}\n\nnamespace {\n\nconst ResourceEntry kEntries[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         const PackedResource& r = resources[i];
-        out << "    {" << (r.typeName.empty() ? std::string("nullptr") : CppString(r.typeName)) << ", " << r.typeId
+        out << "    {" << (r.typeName.empty() ? std::string("nullptr") : QuotedString(r.typeName)) << ", " << r.typeId
             << ", " << r.id << ", " << r.language << ", zorva_resource_" << i << ", " << r.size << "u},\n";
     }
     if (resources.empty())
