@@ -76,9 +76,8 @@ void Measure(benchmark::State& state, Target& dst, Target& src, DWORD rop, Floor
 void BM_CopyXrgb(benchmark::State& state)
 {
     Target dst(32), src(32);
-    Measure(state, dst, src, SRCCOPY, [&] {
-        std::memcpy(dst.bits.bits, src.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight);
-    });
+    Measure(state, dst, src, SRCCOPY,
+            [&] { std::memcpy(dst.bits.bits, src.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight); });
 }
 
 void BM_AndMonoOntoXrgb(benchmark::State& state)
@@ -86,7 +85,8 @@ void BM_AndMonoOntoXrgb(benchmark::State& state)
     Target dst(32), mask(1);
     uint32_t keep = 0x00FFFFFF;
     benchmark::DoNotOptimize(keep);
-    Measure(state, dst, mask, SRCAND, [&] { AndPass(dst.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight, keep); });
+    Measure(state, dst, mask, SRCAND,
+            [&] { AndPass(dst.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight, keep); });
 }
 
 BENCHMARK(BM_CopyXrgb)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -104,8 +104,8 @@ HWND TheWindow()
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = "Frame Bench";
         RegisterClassExA(&wc);
-        HWND created = CreateWindowExA(0, "Frame Bench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 700, 716, nullptr,
-                                       nullptr, nullptr, nullptr);
+        HWND created = CreateWindowExA(0, "Frame Bench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 700, 716, nullptr, nullptr,
+                                       nullptr, nullptr);
         ShowWindow(created, SW_SHOWNORMAL);
 
         pictures.hbmSprite = GdiCreateBitmap(PICTURE_WIDTH, SPRITE_HEIGHT, 32);

@@ -31,8 +31,8 @@ void TimerTicks(benchmark::State& state)
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "Bench";
     RegisterClassExA(&wc);
-    HWND hWnd = CreateWindowExA(0, "Bench", "bench", WS_OVERLAPPEDWINDOW, 10, 10, 700, 716, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hWnd =
+        CreateWindowExA(0, "Bench", "bench", WS_OVERLAPPEDWINDOW, 10, 10, 700, 716, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(hWnd, SW_SHOWNORMAL);
     UpdateWindow(hWnd);
     SetTimer(hWnd, 1, 100, nullptr);

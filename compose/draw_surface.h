@@ -11,14 +11,14 @@ const int BACKGROUND_HEIGHT = 1432;  // twice the sprite's, so any offset 0..716
 
 struct DrawSurface {
     HWND hWnd;
-    RECT rcClient;              // written only by ResizeSurface; zero until the first size notification
-    HBITMAP hbmBack;            // the back buffer, compatible with the window
-    HBITMAP hbmBackDefault;     // what hdcBack held before hbmBack: put back before hbmBack is deleted
-    HGDIOBJ hOldSourceAnd;      // what hdcSource held before AndLayer
-    HGDIOBJ hOldSource;         // what hdcSource held before CopyLayer or OrLayer
-    HDC hdcWindow;              // held for the window's whole life
-    HDC hdcBack;                // holds hbmBack
-    HDC hdcSource;              // holds a picture for the length of one copy
+    RECT rcClient;           // written only by ResizeSurface; zero until the first size notification
+    HBITMAP hbmBack;         // the back buffer, compatible with the window
+    HBITMAP hbmBackDefault;  // what hdcBack held before hbmBack: put back before hbmBack is deleted
+    HGDIOBJ hOldSourceAnd;   // what hdcSource held before AndLayer
+    HGDIOBJ hOldSource;      // what hdcSource held before CopyLayer or OrLayer
+    HDC hdcWindow;           // held for the window's whole life
+    HDC hdcBack;             // holds hbmBack
+    HDC hdcSource;           // holds a picture for the length of one copy
 };
 
 extern DrawSurface surface;

@@ -44,7 +44,8 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
         raw.push_back(0);
         for (int x = 0; x < width; ++x) {
             uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+            raw.insert(raw.end(),
+                       {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
             if (withAlpha)
                 raw.push_back(static_cast<uint8_t>(p >> 24));
         }

@@ -8,7 +8,7 @@ const char WINDOW_CLASS[] = "Window Class";
 const char WINDOW_TITLE[] = " ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT";
 const int WINDOW_X = 10;
 const int WINDOW_Y = 10;
-const int WINDOW_WIDTH = 700;   // outer size; the frame and caption take their share
+const int WINDOW_WIDTH = 700;  // outer size; the frame and caption take their share
 const int WINDOW_HEIGHT = 716;
 const WORD PROGRAM_ICON = 32512;
 

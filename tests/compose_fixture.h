@@ -141,8 +141,8 @@ protected:
             return RegisterClassExA(&wc);
         }();
         ASSERT_NE(atom, 0);
-        hWnd = CreateWindowExA(0, "Compose Test", "compose", WS_OVERLAPPEDWINDOW, 0, 0, width + 8, height + 27,
-                               nullptr, nullptr, nullptr, nullptr);
+        hWnd = CreateWindowExA(0, "Compose Test", "compose", WS_OVERLAPPEDWINDOW, 0, 0, width + 8, height + 27, nullptr,
+                               nullptr, nullptr, nullptr);
         ASSERT_NE(hWnd, nullptr);
         window = headless::NewestWindow();
         ShowWindow(hWnd, SW_SHOWNORMAL);

@@ -72,7 +72,8 @@ TEST_F(ComposeFrames, LayersLeaveWhatTheyDoNotReachWhite)
             uint32_t expected = x >= PICTURE_WIDTH ? kWhite : ExpectedFrame(x, y, srcY, width, height, kWhite, kWhite);
             uint32_t actual = reinterpret_cast<const uint32_t*>(back.bits + static_cast<size_t>(y) * back.stride)[x];
             if ((actual & kWhite) != expected && wrong++ < 3)
-                ADD_FAILURE() << "back buffer at " << x << "," << y << std::hex << ": " << actual << " not " << expected;
+                ADD_FAILURE() << "back buffer at " << x << "," << y << std::hex << ": " << actual << " not "
+                              << expected;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -199,8 +200,8 @@ TEST_F(ComposeFrames, AZeroClientAreaDrawsNothing)
     EXPECT_EQ(GdiLiveObjects(), live);
     FrameTick();
     FrameTick();
-    EXPECT_TRUE(WindowShows([](int x, int y) { return ExpectedFrame(x, y, 711, 692, 689, kWhite, kWhite); },
-                            "restored"));
+    EXPECT_TRUE(
+        WindowShows([](int x, int y) { return ExpectedFrame(x, y, 711, 692, 689, kWhite, kWhite); }, "restored"));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(ProgramFrames, AWholeCycleShowsEveryRowOnceAndStartsOver)
     std::vector<std::string> wrong;
     RecordPresents([&](const Presented& p, const Image& image) {
         if (p.time == 0)
-            return;  // the first paint, before any tick
+            return;                     // the first paint, before any tick
         int srcY = 717 - p.frameCount;  // frameCount has already moved on past this frame's tick
         srcYs.push_back(srcY);
         if (wrong.size() < 3) {

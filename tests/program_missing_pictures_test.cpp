@@ -46,8 +46,9 @@ TEST_F(ProgramMissingPictures, EachMissingPictureIsReportedInOrderWhileTheTimerR
             bool drawn = false;
             for (int i = 0; i < pixels.width * pixels.height; ++i)
                 drawn = drawn || pixels.pixels[i] != 0;
-            seen.push_back(Seen{frameCount, drawn, headless::Windows()[0].visible, headless::Audio().opens > opensBefore,
-                                surface.hdcWindow != nullptr, surface.rcClient.right != 0});
+            seen.push_back(Seen{frameCount, drawn, headless::Windows()[0].visible,
+                                headless::Audio().opens > opensBefore, surface.hdcWindow != nullptr,
+                                surface.rcClient.right != 0});
         };
         headless::At(240, look);
         headless::AnswerDialogAt(250);

@@ -18,8 +18,8 @@ constexpr uint64_t kTicks = 200000;
 constexpr uint64_t kTick = 100;  // milliseconds
 
 // The sizes the user drags the window to, in turn: tiny, the initial one, past 700x1432, wide, tall.
-const std::pair<int, int> kSizes[] = {{692, 689}, {1, 1}, {320, 240}, {1000, 800},
-                                      {760, 1500}, {1280, 1024}, {700, 30}, {40, 1432}};
+const std::pair<int, int> kSizes[] = {{692, 689},  {1, 1},       {320, 240}, {1000, 800},
+                                      {760, 1500}, {1280, 1024}, {700, 30},  {40, 1432}};
 
 // frameCount after `ticks` ticks: 1..717 within each cycle, 0 before the first.
 int CountAfter(uint64_t ticks)

@@ -17,14 +17,14 @@ enum class DibForm {
 
 struct DibLayout {
     int width = 0;
-    int height = 0;          // rows of the picture (an icon image's XOR part only)
+    int height = 0;  // rows of the picture (an icon image's XOR part only)
     bool topDown = false;
     int bitCount = 0;
     DibForm form = DibForm::Colour;
-    bool invert = false;     // monochrome with white as colour 0: stored bits are flipped
-    const uint8_t* rows = nullptr;  // the first stored row
-    size_t rowBytes = 0;            // stored row length, padded to 4 bytes
-    uint32_t palette[256] = {};     // 0x00RRGGBB; entries past the table are black
+    bool invert = false;               // monochrome with white as colour 0: stored bits are flipped
+    const uint8_t* rows = nullptr;     // the first stored row
+    size_t rowBytes = 0;               // stored row length, padded to 4 bytes
+    uint32_t palette[256] = {};        // 0x00RRGGBB; entries past the table are black
     const uint8_t* andMask = nullptr;  // icon images: the 1-bit transparency rows after the XOR rows
     size_t andRowBytes = 0;
 };

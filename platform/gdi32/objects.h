@@ -27,13 +27,13 @@ struct GdiBitmap {
 
 struct GdiBrush {
     COLORREF color = 0;
-    bool hollow = false;      // NULL_BRUSH: paints nothing
-    int selections = 0;       // DCs holding it
+    bool hollow = false;  // NULL_BRUSH: paints nothing
+    int selections = 0;   // DCs holding it
 };
 
 struct GdiDc {
     bool memory = false;
-    uint32_t bitmap = 0;           // memory DCs: the selected bitmap, never 0
+    uint32_t bitmap = 0;  // memory DCs: the selected bitmap, never 0
     uint32_t brush = 0;
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;

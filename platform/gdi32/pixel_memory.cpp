@@ -58,11 +58,9 @@ PixelMemory::~PixelMemory()
 }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept
-    : pixels_(std::exchange(other.pixels_, nullptr)),
-      bytes_(std::exchange(other.bytes_, 0)),
+    : pixels_(std::exchange(other.pixels_, nullptr)), bytes_(std::exchange(other.bytes_, 0)),
       mapped_(std::exchange(other.mapped_, false))
-{
-}
+{}
 
 PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept
 {

@@ -16,7 +16,7 @@ struct GdiPixels {
     uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;        // bytes; rows are 4-byte aligned
+    int stride = 0;         // bytes; rows are 4-byte aligned
     int bitsPerPixel = 32;  // 1 or 32
 };
 
@@ -32,11 +32,11 @@ struct GdiBlit {
     GdiPixels src;  // bits null when the operation reads no source
     int srcX = 0, srcY = 0;
     int width = 0, height = 0;
-    uint32_t pattern = 0;    // the brush in the destination's form (monochrome: 0 or all ones)
-    uint32_t textPixel = 0;  // a monochrome source's 0 bits on a colour destination: the destination's text
-    uint32_t bkPixel = 0;    // ... and its 1 bits: the destination's background colour
-    uint32_t srcBkPixel = 0; // a colour source on a monochrome destination: 1 where it equals this
-    bool dstShown = false;   // the destination is a window surface: the display reads it, this process does not
+    uint32_t pattern = 0;     // the brush in the destination's form (monochrome: 0 or all ones)
+    uint32_t textPixel = 0;   // a monochrome source's 0 bits on a colour destination: the destination's text
+    uint32_t bkPixel = 0;     // ... and its 1 bits: the destination's background colour
+    uint32_t srcBkPixel = 0;  // a colour source on a monochrome destination: 1 where it equals this
+    bool dstShown = false;    // the destination is a window surface: the display reads it, this process does not
 };
 
 constexpr bool GdiRopUsesSource(uint8_t rop3)

@@ -45,17 +45,26 @@ inline void AheadForWriting(void* p)
 
 struct Copy {
     template <typename T>
-    static T Apply(T, T s) { return s; }
+    static T Apply(T, T s)
+    {
+        return s;
+    }
 };
 
 struct And {
     template <typename T>
-    static T Apply(T d, T s) { return d & s; }
+    static T Apply(T d, T s)
+    {
+        return d & s;
+    }
 };
 
 struct Or {
     template <typename T>
-    static T Apply(T d, T s) { return d | s; }
+    static T Apply(T d, T s)
+    {
+        return d | s;
+    }
 };
 
 uint32_t* DstRow(const GdiBlit& blit, int row)
@@ -266,12 +275,8 @@ constexpr uint8_t kSrcPaint = SRCPAINT >> 16;
 constexpr uint8_t kPatCopy = PATCOPY >> 16;
 
 const FastPath kFastPaths[] = {
-    {kSrcCopy, 32, 32, CopyXrgb},
-    {kSrcAnd, 32, 32, XrgbToXrgb<And>},
-    {kSrcPaint, 32, 32, XrgbToXrgb<Or>},
-    {kSrcCopy, 1, 32, MonoToXrgb<Copy>},
-    {kSrcAnd, 1, 32, MonoToXrgb<And>},
-    {kSrcPaint, 1, 32, MonoToXrgb<Or>},
+    {kSrcCopy, 32, 32, CopyXrgb},        {kSrcAnd, 32, 32, XrgbToXrgb<And>}, {kSrcPaint, 32, 32, XrgbToXrgb<Or>},
+    {kSrcCopy, 1, 32, MonoToXrgb<Copy>}, {kSrcAnd, 1, 32, MonoToXrgb<And>},  {kSrcPaint, 1, 32, MonoToXrgb<Or>},
     {kPatCopy, 0, 32, FillXrgb},
 };
 

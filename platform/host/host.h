@@ -30,11 +30,11 @@ enum class Placement { Normal, Minimized, Maximized };
 
 struct WindowDesc {
     const char* title;
-    int x, y;                        // outer top-left, screen pixels
-    int clientWidth, clientHeight;   // the layer subtracts its own frame metrics before asking
+    int x, y;                       // outer top-left, screen pixels
+    int clientWidth, clientHeight;  // the layer subtracts its own frame metrics before asking
     Placement placement;
     bool visible;
-    const uint32_t* icon;            // 0xAARRGGBB, rows top-down; may be null
+    const uint32_t* icon;  // 0xAARRGGBB, rows top-down; may be null
     int iconWidth, iconHeight;
 };
 

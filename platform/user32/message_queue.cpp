@@ -111,7 +111,8 @@ bool UserNextMessage(MSG& msg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
         UserPresentDirtyWindows();
         if (!wait)
             return false;
-        uint64_t deadline = InRange(WM_TIMER, wMsgFilterMin, wMsgFilterMax) ? UserNextTimerDeadline(hWnd) : host::kNoDeadline;
+        uint64_t deadline =
+            InRange(WM_TIMER, wMsgFilterMin, wMsgFilterMax) ? UserNextTimerDeadline(hWnd) : host::kNoDeadline;
         host::Event event;
         if (host::WaitEvent(deadline, event))
             ApplyHostEvent(event);

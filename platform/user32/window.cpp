@@ -86,8 +86,7 @@ RECT UserOuterRect(const Window& window)
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam)
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     WindowClass* windowClass = UserFindClass(lpClassName);
     if (windowClass == nullptr) {
@@ -113,8 +112,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window->restored = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
     RECT frame;
     UserFrame(window->style, dwExStyle, frame);
-    window->clientWidth = std::max(0, static_cast<int>(window->restored.right - window->restored.left - frame.left - frame.right));
-    window->clientHeight = std::max(0, static_cast<int>(window->restored.bottom - window->restored.top - frame.top - frame.bottom));
+    window->clientWidth =
+        std::max(0, static_cast<int>(window->restored.right - window->restored.left - frame.left - frame.right));
+    window->clientHeight =
+        std::max(0, static_cast<int>(window->restored.bottom - window->restored.top - frame.top - frame.bottom));
     window->invalid = window->erase = true;
     window->hostWindow = CreateHostWindow(*window, *windowClass);
 
@@ -157,7 +158,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (!IsWindow(hWnd))
         return nullptr;
     if (dwStyle & WS_VISIBLE)
-        ShowWindow(hWnd, (dwStyle & WS_MINIMIZE) ? SW_SHOWMINIMIZED : (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+        ShowWindow(hWnd, (dwStyle & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                         : (dwStyle & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                                   : SW_SHOW);
     return hWnd;
 }
 

@@ -13,10 +13,10 @@
 struct WaveFormat {
     int channels = 0;
     int sampleRate = 0;
-    int bitsPerSample = 0;     // 8 (unsigned) or 16 (signed)
-    int blockAlign = 0;        // bytes per frame
+    int bitsPerSample = 0;  // 8 (unsigned) or 16 (signed)
+    int blockAlign = 0;     // bytes per frame
     const uint8_t* samples = nullptr;
-    size_t frames = 0;         // whole frames in the data chunk; a partial last frame is dropped
+    size_t frames = 0;  // whole frames in the data chunk; a partial last frame is dropped
 };
 
 bool ParseWave(const void* data, size_t size, WaveFormat& out);

@@ -42,9 +42,8 @@ TEST_P(MissingPictureTest, MessagesComeFirstThenTheProgramGoesOn)
     ProgramRun run;
     run.x = std::make_unique<Xvfb>();
     ASSERT_TRUE(run.x->Ok());
-    run.program = std::make_unique<Process>(argv, std::vector<std::string>{"DISPLAY=" + run.x->Name(),
-                                                                            "SDL_AUDIODRIVER=none"},
-                                            "program");
+    run.program = std::make_unique<Process>(
+        argv, std::vector<std::string>{"DISPLAY=" + run.x->Name(), "SDL_AUDIODRIVER=none"}, "program");
 
     long openMs = 0;
     for (size_t i = 0; i < c.messages.size(); ++i) {

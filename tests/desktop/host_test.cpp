@@ -73,8 +73,7 @@ protected:
     host::WindowId MakeWindow(int width = 320, int height = 200, bool visible = true)
     {
         icon_ = IconPixels();
-        host::WindowDesc desc{kTitle, 10, 10, width, height, host::Placement::Normal, visible,
-                              icon_.data(), 32, 32};
+        host::WindowDesc desc{kTitle, 10, 10, width, height, host::Placement::Normal, visible, icon_.data(), 32, 32};
         std::string reason;
         window_ = host::CreateWindow(desc, reason);
         EXPECT_NE(window_, 0u) << reason;
@@ -82,10 +81,7 @@ protected:
     }
 
     // The next event within `timeoutMs`; false when none came.
-    static bool Next(host::Event& event, int timeoutMs)
-    {
-        return host::WaitEvent(host::Now() + timeoutMs, event);
-    }
+    static bool Next(host::Event& event, int timeoutMs) { return host::WaitEvent(host::Now() + timeoutMs, event); }
 
     // Events until `timeoutMs` passes with none of `kind`; the first of `kind`.
     static bool NextOf(host::EventKind kind, host::Event& event, int timeoutMs)

@@ -37,7 +37,8 @@ protected:
         Start(run_, ZORVA_PROGRAM, environment, screenWidth, screenHeight);
         ASSERT_TRUE(run_.program);
         run_.window = run_.x->FindWindow(kProgramTitle, 5000);
-        ASSERT_NE(run_.window, 0u) << "no window titled \"" << kProgramTitle << "\"; stderr: " << run_.program->Stderr();
+        ASSERT_NE(run_.window, 0u) << "no window titled \"" << kProgramTitle
+                                   << "\"; stderr: " << run_.program->Stderr();
     }
 
     ProgramRun run_;

@@ -162,8 +162,7 @@ Xvfb::Xvfb(int width, int height, int depth)
     if (pipe(fds) != 0)
         return;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                  "-noreset"},
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                  {}, "/dev/null", OutputPath("xvfb.log"), fds[1]);
     close(fds[1]);
     // Xvfb writes its display number once it takes connections.
@@ -284,8 +283,8 @@ std::string Xvfb::Property(::Window window, const char* name) const
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success ||
         data == nullptr)
         return {};
     std::string text = format == 8 ? std::string(reinterpret_cast<char*>(data), count) : std::string();
@@ -299,8 +298,8 @@ std::vector<long> Xvfb::CardinalProperty(::Window window, const char* name) cons
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 20, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 20, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success ||
         data == nullptr)
         return {};
     std::vector<long> values;

@@ -12,8 +12,8 @@
 namespace support {
 
 struct Pictures {
-    Image sprite;      // empty when the resource is missing
-    Image mask;        // 0x000000 or 0xFFFFFF
+    Image sprite;  // empty when the resource is missing
+    Image mask;    // 0x000000 or 0xFFFFFF
     Image background;
 };
 

@@ -34,8 +34,7 @@ long CountDifferences(const Image& expected, const Image& actual, int tolerance)
     return count;
 }
 
-::testing::AssertionResult SameImage(const Image& expected, const Image& actual, int tolerance,
-                                     const std::string& name)
+::testing::AssertionResult SameImage(const Image& expected, const Image& actual, int tolerance, const std::string& name)
 {
     long count = CountDifferences(expected, actual, tolerance);
     if (count == 0)
@@ -46,8 +45,8 @@ long CountDifferences(const Image& expected, const Image& actual, int tolerance)
     WritePng(actual, actualPath);
     auto failure = ::testing::AssertionFailure();
     if (count < 0) {
-        failure << name << ": expected " << expected.width << "x" << expected.height << ", got " << actual.width
-                << "x" << actual.height;
+        failure << name << ": expected " << expected.width << "x" << expected.height << ", got " << actual.width << "x"
+                << actual.height;
     } else {
         for (int y = 0; y < expected.height; ++y) {
             for (int x = 0; x < expected.width; ++x) {

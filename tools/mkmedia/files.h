@@ -6,9 +6,9 @@
 
 // A 24-bit picture, rows top first, each pixel blue, green, red.
 struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> bgr;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgr;
 };
 
 Picture MakePicture(int width, int height);

@@ -8,22 +8,22 @@ namespace {
 constexpr int kSize = 32;
 
 enum Colour : uint8_t {
-  kClear,  // black under a set AND bit: transparent
-  kOutline,
-  kSteelLight,
-  kSteel,
-  kSteelDark,
-  kJoint,
-  kOrange,
-  kOrangeDark,
-  kVisor,
-  kVisorLight,
-  kCyan,
-  kCyanDark,
-  kRed,
-  kWhite,
-  kGold,
-  kShadow,
+    kClear,  // black under a set AND bit: transparent
+    kOutline,
+    kSteelLight,
+    kSteel,
+    kSteelDark,
+    kJoint,
+    kOrange,
+    kOrangeDark,
+    kVisor,
+    kVisorLight,
+    kCyan,
+    kCyanDark,
+    kRed,
+    kWhite,
+    kGold,
+    kShadow,
 };
 
 const uint32_t kPalette[16] = {0x000000, 0x161A28, 0xE6ECF5, 0xB9C5D8, 0x6F7C92, 0x434A5C, 0xE8662A, 0x9C3A16,
@@ -31,17 +31,35 @@ const uint32_t kPalette[16] = {0x000000, 0x161A28, 0xE6ECF5, 0xB9C5D8, 0x6F7C92,
 
 // A shape with a fill, a lit edge facing the upper left and a shaded edge facing the lower right.
 struct Layer {
-  double (*shape)(V2);
-  uint8_t fill, light, dark;
-  bool outlined;
+    double (*shape)(V2);
+    uint8_t fill, light, dark;
+    bool outlined;
 };
 
-double Antenna(V2 p) { return Union(Capsule(p, V2{16, 3}, V2{16, 8}, 0.9), Circle(p, V2{16, 2.8}, 2.4)); }
-double Ears(V2 p) { return Box(V2{std::abs(p.x - 16) + 16, p.y}, V2{29.5, 18}, V2{2.5, 5}, 1.2); }
-double Head(V2 p) { return Box(p, V2{16, 18.5}, V2{13, 10.5}, 4.5); }
-double Visor(V2 p) { return Box(p, V2{16, 16.5}, V2{10, 4.8}, 2.6); }
-double Eyes(V2 p) { return Circle(V2{std::abs(p.x - 16), p.y}, V2{4.8, 16.5}, 3.1); }
-double Mouth(V2 p) { return Box(p, V2{16, 24.5}, V2{5, 1.6}, 0.8); }
+double Antenna(V2 p)
+{
+    return Union(Capsule(p, V2{16, 3}, V2{16, 8}, 0.9), Circle(p, V2{16, 2.8}, 2.4));
+}
+double Ears(V2 p)
+{
+    return Box(V2{std::abs(p.x - 16) + 16, p.y}, V2{29.5, 18}, V2{2.5, 5}, 1.2);
+}
+double Head(V2 p)
+{
+    return Box(p, V2{16, 18.5}, V2{13, 10.5}, 4.5);
+}
+double Visor(V2 p)
+{
+    return Box(p, V2{16, 16.5}, V2{10, 4.8}, 2.6);
+}
+double Eyes(V2 p)
+{
+    return Circle(V2{std::abs(p.x - 16), p.y}, V2{4.8, 16.5}, 3.1);
+}
+double Mouth(V2 p)
+{
+    return Box(p, V2{16, 24.5}, V2{5, 1.6}, 0.8);
+}
 
 const Layer kLayers[] = {
     {Antenna, kRed, kRed, kRed, true},
@@ -52,51 +70,62 @@ const Layer kLayers[] = {
     {Mouth, kJoint, kJoint, kJoint, true},
 };
 
-uint8_t PixelAt(int x, int y) {
-  const V2 p{x + 0.5, y + 0.5};
-  uint8_t colour = kClear;
-  for (const Layer& layer : kLayers) {
-    const double d = layer.shape(p);
-    if (d >= 0) continue;
-    if (layer.outlined && d > -1) {
-      colour = kOutline;
-      continue;
+uint8_t PixelAt(int x, int y)
+{
+    const V2 p{x + 0.5, y + 0.5};
+    uint8_t colour = kClear;
+    for (const Layer& layer : kLayers) {
+        const double d = layer.shape(p);
+        if (d >= 0)
+            continue;
+        if (layer.outlined && d > -1) {
+            colour = kOutline;
+            continue;
+        }
+        // Which way the edge faces: sample the shape a step up-left and down-right.
+        const bool nearEdge = d > -2.6;
+        const double upLeft = layer.shape(V2{p.x - 1.2, p.y - 1.2}), downRight = layer.shape(V2{p.x + 1.2, p.y + 1.2});
+        colour = layer.fill;
+        if (nearEdge && upLeft > d + 0.8)
+            colour = layer.light;
+        if (nearEdge && downRight > d + 0.8)
+            colour = layer.dark;
     }
-    // Which way the edge faces: sample the shape a step up-left and down-right.
-    const bool nearEdge = d > -2.6;
-    const double upLeft = layer.shape(V2{p.x - 1.2, p.y - 1.2}), downRight = layer.shape(V2{p.x + 1.2, p.y + 1.2});
-    colour = layer.fill;
-    if (nearEdge && upLeft > d + 0.8) colour = layer.light;
-    if (nearEdge && downRight > d + 0.8) colour = layer.dark;
-  }
-  // Glints on the eyes and the antenna's lamp, teeth in the mouth's grille.
-  if ((y == 15 && (x == 10 || x == 19)) || (y == 1 && x == 15)) colour = kWhite;
-  if (colour == kJoint && x % 2 == 0 && std::abs(y + 0.5 - 24.5) < 1) colour = kSteelDark;
-  return colour;
+    // Glints on the eyes and the antenna's lamp, teeth in the mouth's grille.
+    if ((y == 15 && (x == 10 || x == 19)) || (y == 1 && x == 15))
+        colour = kWhite;
+    if (colour == kJoint && x % 2 == 0 && std::abs(y + 0.5 - 24.5) < 1)
+        colour = kSteelDark;
+    return colour;
 }
 
 }  // namespace
 
-void MakeIcon(const std::string& folder) {
-  uint8_t pixels[kSize][kSize];
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) pixels[y][x] = PixelAt(x, y);
-  }
-  std::vector<uint8_t> image;
-  // One image: header (height counts the XOR and AND halves), colour table, XOR pixels, AND mask; bottom-up.
-  PutInfoHeader(image, kSize, kSize * 2, 4, kSize * kSize / 2 + kSize * kSize / 8, 0, 0);
-  for (uint32_t c : kPalette) Put32(image, c);
-  for (int y = kSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kSize; x += 2) image.push_back(static_cast<uint8_t>(pixels[y][x] << 4 | pixels[y][x + 1]));
-  }
-  for (int y = kSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kSize; x += 8) {
-      uint8_t bits = 0;
-      for (int b = 0; b < 8; ++b) {
-        if (pixels[y][x + b] == kClear) bits |= 0x80 >> b;
-      }
-      image.push_back(bits);
+void MakeIcon(const std::string& folder)
+{
+    uint8_t pixels[kSize][kSize];
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x)
+            pixels[y][x] = PixelAt(x, y);
     }
-  }
-  WriteIcon(folder + "/icon.ico", kSize, kSize, 16, 4, image);
+    std::vector<uint8_t> image;
+    // One image: header (height counts the XOR and AND halves), colour table, XOR pixels, AND mask; bottom-up.
+    PutInfoHeader(image, kSize, kSize * 2, 4, kSize * kSize / 2 + kSize * kSize / 8, 0, 0);
+    for (uint32_t c : kPalette)
+        Put32(image, c);
+    for (int y = kSize - 1; y >= 0; --y) {
+        for (int x = 0; x < kSize; x += 2)
+            image.push_back(static_cast<uint8_t>(pixels[y][x] << 4 | pixels[y][x + 1]));
+    }
+    for (int y = kSize - 1; y >= 0; --y) {
+        for (int x = 0; x < kSize; x += 8) {
+            uint8_t bits = 0;
+            for (int b = 0; b < 8; ++b) {
+                if (pixels[y][x + b] == kClear)
+                    bits |= 0x80 >> b;
+            }
+            image.push_back(bits);
+        }
+    }
+    WriteIcon(folder + "/icon.ico", kSize, kSize, 16, 4, image);
 }

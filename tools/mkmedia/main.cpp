@@ -3,15 +3,16 @@
 
 #include "media.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mkmedia FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  MakeSprite(folder);
-  MakeBackground(folder);
-  MakeMusic(folder);
-  MakeIcon(folder);
-  return 0;
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mkmedia FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    MakeSprite(folder);
+    MakeBackground(folder);
+    MakeMusic(folder);
+    MakeIcon(folder);
+    return 0;
 }

@@ -107,8 +107,8 @@ bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>
     }
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* entry = data + 6 + 16 * i;
-        IconImageSlice image{entry[0], entry[1], entry[2], Read16(entry + 4), Read16(entry + 6), Read32(entry + 12),
-                             Read32(entry + 8)};
+        IconImageSlice image{entry[0],          entry[1],           entry[2],         Read16(entry + 4),
+                             Read16(entry + 6), Read32(entry + 12), Read32(entry + 8)};
         if (image.size == 0 || static_cast<uint64_t>(image.offset) + image.size > size) {
             error = "icon image " + std::to_string(i + 1) + " lies outside the file";
             return false;
@@ -261,9 +261,8 @@ std::string GenerateTableSource(const std::vector<PackedResource>& resources)
                     out << "\\n\"\n";
                 }
             } else {
-                std::string line =
-                    ".incbin " + QuotedString(piece.file.string()) + ", " + std::to_string(piece.offset) + ", " +
-                    std::to_string(piece.size) + "\n";
+                std::string line = ".incbin " + QuotedString(piece.file.string()) + ", " +
+                                   std::to_string(piece.offset) + ", " + std::to_string(piece.size) + "\n";
                 out << "    " << QuotedString(line) << "\n";
             }
         }

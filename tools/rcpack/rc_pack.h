@@ -25,7 +25,7 @@ struct Piece {
 };
 
 struct PackedResource {
-    uint16_t typeId = 0;   // 0 when typeName is set
+    uint16_t typeId = 0;  // 0 when typeName is set
     std::string typeName;
     uint16_t id = 0;
     uint16_t language = 0;

@@ -163,8 +163,8 @@ private:
             value = std::min<uint64_t>(value * (hex ? 16 : 10) + digit, kNumberTooLarge);
             ++pos_;
         }
-        if (pos_ < text_.size() && (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' ||
-                                    text_[pos_] == 'u'))
+        if (pos_ < text_.size() &&
+            (text_[pos_] == 'L' || text_[pos_] == 'l' || text_[pos_] == 'U' || text_[pos_] == 'u'))
             ++pos_;
         bool glued = pos_ < text_.size() && IsWordChar(text_[pos_]);
         while (pos_ < text_.size() && IsWordChar(text_[pos_]))
@@ -185,19 +185,18 @@ bool IsMemoryOption(const std::string& word)
 {
     static const char* const kOptions[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
                                            "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
-    return std::find_if(std::begin(kOptions), std::end(kOptions),
-                        [&](const char* option) { return word == option; }) != std::end(kOptions);
+    return std::find_if(std::begin(kOptions), std::end(kOptions), [&](const char* option) { return word == option; }) !=
+           std::end(kOptions);
 }
 
 bool IsUnsupportedKind(const std::string& word)
 {
-    static const char* const kKinds[] = {"CURSOR",      "DIALOG", "DIALOGEX", "MENU",          "MENUEX",
-                                         "STRINGTABLE", "ACCELERATORS",      "VERSIONINFO", "FONT",
-                                         "HTML",        "MESSAGETABLE",      "TEXTINCLUDE", "DLGINCLUDE",
-                                         "TOOLBAR",     "PLUGPLAY",          "VXD",         "ANICURSOR",
-                                         "ANIICON",     "BEGIN",             "END"};
-    return std::find_if(std::begin(kKinds), std::end(kKinds),
-                        [&](const char* kind) { return word == kind; }) != std::end(kKinds);
+    static const char* const kKinds[] = {"CURSOR",       "DIALOG",       "DIALOGEX",    "MENU",    "MENUEX",
+                                         "STRINGTABLE",  "ACCELERATORS", "VERSIONINFO", "FONT",    "HTML",
+                                         "MESSAGETABLE", "TEXTINCLUDE",  "DLGINCLUDE",  "TOOLBAR", "PLUGPLAY",
+                                         "VXD",          "ANICURSOR",    "ANIICON",     "BEGIN",   "END"};
+    return std::find_if(std::begin(kKinds), std::end(kKinds), [&](const char* kind) { return word == kind; }) !=
+           std::end(kKinds);
 }
 
 std::string Describe(const Token& token)

@@ -280,8 +280,8 @@ TEST_P(BothPaths, OverlappingCopiesWithinOneBitmap)
     } cases[] = {{2, 1, 0, 0}, {0, 0, 2, 1}, {3, 0, 0, 0}, {0, 0, 3, 0}, {0, 2, 1, 0}, {1, 0, 0, 2}};
     for (int bits : {32, 1}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, from " << c.sx << "," << c.sy << " to " << c.dx << ","
-                                            << c.dy);
+            SCOPED_TRACE(testing::Message()
+                         << bits << " bits, from " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy);
             Canvas canvas(w, h, bits);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
@@ -308,8 +308,8 @@ TEST_P(BothPaths, PatBltPaintsWithTheSelectedBrush)
     HBRUSH dark = CreateSolidBrush(RGB(100, 90, 80));
     HGDIOBJ oldColour = SelectObject(colour.hdc, light);
     EXPECT_EQ(PatBlt(colour.hdc, 1, 1, 9, 9, PATCOPY), TRUE);
-    EXPECT_EQ(colour.All(), (std::vector<uint32_t>{0x101010, 0x101010, 0x101010, 0x101010, 0x101010, 0xC8BEB4,
-                                                   0xC8BEB4, 0xC8BEB4}));
+    EXPECT_EQ(colour.All(),
+              (std::vector<uint32_t>{0x101010, 0x101010, 0x101010, 0x101010, 0x101010, 0xC8BEB4, 0xC8BEB4, 0xC8BEB4}));
     // On monochrome, a brush paints the nearer of black and white.
     HGDIOBJ oldMono = SelectObject(mono.hdc, light);
     PatBlt(mono.hdc, 0, 0, 2, 2, PATCOPY);

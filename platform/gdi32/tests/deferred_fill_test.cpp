@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kWidth = 6, kHeight = 4;
-constexpr uint32_t kFill = 0x3366CC;       // as a pixel, 0x00RRGGBB
+constexpr uint32_t kFill = 0x3366CC;  // as a pixel, 0x00RRGGBB
 constexpr uint32_t kOther = 0xF0A050;
 constexpr uint32_t kUnderneath = 0x0F0F0F;  // what the bitmap held before the fill
 constexpr DWORD kDestinationInvert = 0x00550009;
@@ -42,8 +42,7 @@ struct Case {
 TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
 {
     const Case cases[] = {
-        {"GetPixel", [](Canvas& c) { EXPECT_EQ(GetPixel(c.hdc, 5, 3), Color(kFill)); },
-         [](int, int) { return kFill; }},
+        {"GetPixel", [](Canvas& c) { EXPECT_EQ(GetPixel(c.hdc, 5, 3), Color(kFill)); }, [](int, int) { return kFill; }},
         {"SetPixel on one pixel", [](Canvas& c) { SetPixel(c.hdc, 1, 2, Color(kOther)); },
          [](int x, int y) { return x == 1 && y == 2 ? kOther : kFill; }},
         {"a copy onto part of it",
@@ -58,7 +57,10 @@ TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
              BitBlt(c.hdc, -2, 2, 5, 9, source.hdc, 0, 0, SRCCOPY);
          },
          [](int x, int y) { return Inside(x, y, 0, 2, 3, 4) ? kOther : kFill; }},
-        {"another fill on part of it", [](Canvas& c) { Fill(c.hdc, {0, 1, 6, 2}, kOther); },
+        {"another fill on part of it",
+         [](Canvas& c) {
+             Fill(c.hdc, {0, 1, 6, 2}, kOther);
+         },
          [](int, int y) { return y == 1 ? kOther : kFill; }},
         {"a whole copy replaces it",
          [](Canvas& c) {
@@ -77,7 +79,10 @@ TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
          [](int, int) { return kFill & kOther; }},
         {"a whole inversion reads it", [](Canvas& c) { PatBlt(c.hdc, 0, 0, kWidth, kHeight, kDestinationInvert); },
          [](int, int) { return ~kFill & 0xFFFFFF; }},
-        {"a second whole fill", [](Canvas& c) { Fill(c.hdc, {-5, -5, 50, 50}, kOther); },
+        {"a second whole fill",
+         [](Canvas& c) {
+             Fill(c.hdc, {-5, -5, 50, 50}, kOther);
+         },
          [](int, int) { return kOther; }},
         {"copied within itself",
          [](Canvas& c) {

@@ -67,67 +67,88 @@ struct Case {
 TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
 {
     const Case cases[] = {
-        {"read through GetPixel", [](Scene& s) { s.Build(); s.seen.push_back(GetPixel(s.back.hdc, 2, 1)); }},
-        {"shown, then whitened", [](Scene& s) { s.Build(); s.Present(); s.Whiten(); }},
-        {"shown twice, at other places", [](Scene& s) {
+        {"read through GetPixel",
+         [](Scene& s) {
+             s.Build();
+             s.seen.push_back(GetPixel(s.back.hdc, 2, 1));
+         }},
+        {"shown, then whitened",
+         [](Scene& s) {
+             s.Build();
+             s.Present();
+             s.Whiten();
+         }},
+        {"shown twice, at other places",
+         [](Scene& s) {
              s.Build();
              s.Present(2, 1);
              BitBlt(s.window.hdc, 0, 0, 3, 2, s.back.hdc, 2, 1, SRCCOPY);
          }},
-        {"three frames in a row", [](Scene& s) {
+        {"three frames in a row",
+         [](Scene& s) {
              for (int from : {2, 1, 0}) {
                  s.Build(from);
                  s.Present(from, 0);
                  s.Whiten();
              }
          }},
-        {"only the copy and the mask, then shown", [](Scene& s) {
+        {"only the copy and the mask, then shown",
+         [](Scene& s) {
              BitBlt(s.back.hdc, 0, 0, kW, kH, s.background.hdc, 0, 2, SRCCOPY);
              BitBlt(s.back.hdc, 0, 0, kW, kH, s.mask.hdc, 0, 0, SRCAND);
              s.Present();
          }},
-        {"a fourth layer", [](Scene& s) {
+        {"a fourth layer",
+         [](Scene& s) {
              s.Build();
              BitBlt(s.back.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCINVERT);
              s.Present();
          }},
-        {"its source for a copy onto another bitmap", [](Scene& s) {
+        {"its source for a copy onto another bitmap",
+         [](Scene& s) {
              s.Build();
              Canvas copy(kW, kH, 32, 0x00123456);
              BitBlt(copy.hdc, 1, 1, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
              s.seen = copy.All();
          }},
-        {"its source for an AND onto the window", [](Scene& s) {
+        {"its source for an AND onto the window",
+         [](Scene& s) {
              s.Build();
              BitBlt(s.window.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCAND);
          }},
-        {"copied onto part of itself", [](Scene& s) {
+        {"copied onto part of itself",
+         [](Scene& s) {
              s.Build();
              BitBlt(s.back.hdc, 1, 1, 3, 2, s.back.hdc, 0, 0, SRCCOPY);
          }},
-        {"one pixel set on it", [](Scene& s) {
+        {"one pixel set on it",
+         [](Scene& s) {
              s.Build();
              SetPixel(s.back.hdc, 3, 2, RGB(1, 2, 3));
              s.Present();
          }},
-        {"part of it filled", [](Scene& s) {
+        {"part of it filled",
+         [](Scene& s) {
              s.Build();
              RECT part{1, 1, 3, 3};
              FillRect(s.back.hdc, &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
              s.Present();
          }},
-        {"a source drawn on afterwards", [](Scene& s) {
+        {"a source drawn on afterwards",
+         [](Scene& s) {
              s.Build();
              PatBlt(s.background.hdc, 0, 0, kW, kH + 2, BLACKNESS);
              SetPixel(s.figure.hdc, 1, 1, RGB(255, 255, 255));
              s.Present();
          }},
-        {"a source changed through its bits", [](Scene& s) {
+        {"a source changed through its bits",
+         [](Scene& s) {
              s.Build();
              s.mask.Set(0, 1, 0);
              s.Present();
          }},
-        {"a source deleted while pending", [](Scene& s) {
+        {"a source deleted while pending",
+         [](Scene& s) {
              HBITMAP extra = GdiCreateBitmap(kW, kH, 32);
              HDC hdc = CreateCompatibleDC(nullptr);
              HGDIOBJ old = SelectObject(hdc, extra);
@@ -140,7 +161,8 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              EXPECT_EQ(DeleteObject(extra), TRUE);
              s.Present();
          }},
-        {"the buffer selected into another DC", [](Scene& s) {
+        {"the buffer selected into another DC",
+         [](Scene& s) {
              s.Build();
              SelectObject(s.back.hdc, s.back.hbmDefault);
              HDC other = CreateCompatibleDC(nullptr);
@@ -151,7 +173,8 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              DeleteDC(other);
              SelectObject(s.back.hdc, s.back.hbm);
          }},
-        {"layers started on another bitmap from it", [](Scene& s) {
+        {"layers started on another bitmap from it",
+         [](Scene& s) {
              s.Build();
              Canvas next(kW, kH);
              BitBlt(next.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
@@ -159,7 +182,8 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              s.Whiten();
              s.seen = next.All();
          }},
-        {"the fast paths turned off while pending", [](Scene& s) {
+        {"the fast paths turned off while pending",
+         [](Scene& s) {
              s.Build();
              bool fast = GdiFastPaths();
              GdiSetFastPaths(false);

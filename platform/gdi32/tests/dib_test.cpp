@@ -81,9 +81,39 @@ Bytes Colour24()
 {
     Bytes rows = {
         // bottom row: white, black, red, green, blue
-        0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xEE,
+        0xFF,
+        0xFF,
+        0xFF,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0xFF,
+        0,
+        0xFF,
+        0,
+        0xFF,
+        0,
+        0,
+        0xEE,
         // top row: (1,2,3) and four of (0x10,0x20,0x30)
-        3, 2, 1, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0xEE,
+        3,
+        2,
+        1,
+        0x30,
+        0x20,
+        0x10,
+        0x30,
+        0x20,
+        0x10,
+        0x30,
+        0x20,
+        0x10,
+        0x30,
+        0x20,
+        0x10,
+        0xEE,
     };
     return Dib({40, 5, 2, 1, 24}, {}, rows);
 }
@@ -120,7 +150,8 @@ TEST(Dib, DecodesEachSupportedForm)
     Bytes wideRows;
     std::vector<uint32_t> widePixels;
     for (int i = 0; i < 2 * 33; ++i) {
-        uint8_t b = static_cast<uint8_t>(3 * i), g = static_cast<uint8_t>(3 * i + 1), r = static_cast<uint8_t>(3 * i + 2);
+        uint8_t b = static_cast<uint8_t>(3 * i), g = static_cast<uint8_t>(3 * i + 1),
+                r = static_cast<uint8_t>(3 * i + 2);
         wideRows.insert(wideRows.end(), {b, g, r});
         if (i % 33 == 32)
             wideRows.push_back(0xEE);  // padding to 100 bytes
@@ -144,8 +175,7 @@ TEST(Dib, DecodesEachSupportedForm)
         {"1-bit black and white", Mask1(), 1, Concat(kMaskTop, kMaskBottom)},
         {"1-bit black and white, table in the reserved byte", Mask1(0xAA000000, 0x55FFFFFF), 1,
          Concat(kMaskTop, kMaskBottom)},
-        {"1-bit white and black", Mask1(W, K), 1,
-         {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0}},
+        {"1-bit white and black", Mask1(W, K), 1, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0}},
         {"1-bit in colours", Dib({40, 3, 1, 1, 1, 0, 2}, {R, B}, {0b01000000, 0, 0, 0}), 32, {R, B, R}},
         {"1-bit, implied table of two", Dib({40, 2, 1, 1, 1}, {K, W}, {0b01000000, 0, 0, 0}), 1, {0, 1}},
         {"1-bit, a table of one", Dib({40, 2, 1, 1, 1, 0, 1}, {W}, {0b01000000, 0, 0, 0}), 32, {W, K}},
@@ -246,8 +276,8 @@ TEST(Dib, MalformedHeadersAreRejected)
 TEST(Dib, IconImagesSplitColourRowsAndMask)
 {
     // A 2x2 4-bit icon image: stored height 4, XOR rows then the AND rows.
-    Bytes rows = {0x10, 0, 0, 0,  0x01, 0, 0, 0,   // XOR, bottom-up
-                  0x40, 0, 0, 0,  0x80, 0, 0, 0};  // AND, bottom-up
+    Bytes rows = {0x10, 0, 0, 0, 0x01, 0, 0, 0,   // XOR, bottom-up
+                  0x40, 0, 0, 0, 0x80, 0, 0, 0};  // AND, bottom-up
     Bytes image = Dib({40, 2, 4, 1, 4, 0, 2}, {R, G}, rows);
     DibLayout layout;
     ASSERT_TRUE(ParsePackedDib(image.data(), image.size(), layout, DibKind::IconImage));

@@ -144,7 +144,7 @@ TEST(GdiObjects, CreateBitmapTakesWordAlignedRows)
     DeleteObject(colour);
     DeleteDC(hdc);
 
-    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);   // only 1 and 32 bits
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);  // only 1 and 32 bits
     EXPECT_EQ(CreateBitmap(4, 4, 2, 1, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(-4, 4, 1, 32, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(65536, 65536, 1, 32, nullptr), nullptr);
@@ -175,16 +175,16 @@ TEST(GdiObjects, ABitmapLivesInOneDcAtATime)
     HBITMAP hbm = GdiCreateBitmap(3, 3, 32);
     HGDIOBJ stock = SelectObject(a, hbm);
     ASSERT_NE(stock, nullptr);
-    EXPECT_EQ(SelectObject(a, hbm), hbm);       // already there: no change
-    EXPECT_EQ(SelectObject(b, hbm), nullptr);   // held by a
+    EXPECT_EQ(SelectObject(a, hbm), hbm);               // already there: no change
+    EXPECT_EQ(SelectObject(b, hbm), nullptr);           // held by a
     EXPECT_EQ(SelectObject(window.hdc, hbm), nullptr);  // windows hold no bitmaps
-    EXPECT_EQ(SelectObject(a, b), nullptr);     // a DC is not selectable
-    EXPECT_EQ(DeleteObject(hbm), FALSE);        // selected: kept
+    EXPECT_EQ(SelectObject(a, b), nullptr);             // a DC is not selectable
+    EXPECT_EQ(DeleteObject(hbm), FALSE);                // selected: kept
     EXPECT_EQ(GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
 
     EXPECT_EQ(SelectObject(a, stock), hbm);
-    EXPECT_EQ(SelectObject(b, hbm), stock);     // free again
-    EXPECT_EQ(DeleteDC(b), TRUE);               // lets go of it
+    EXPECT_EQ(SelectObject(b, hbm), stock);  // free again
+    EXPECT_EQ(DeleteDC(b), TRUE);            // lets go of it
     EXPECT_EQ(DeleteObject(hbm), TRUE);
     EXPECT_EQ(DeleteObject(hbm), FALSE);
     EXPECT_EQ(GetObjectType(hbm), 0u);

@@ -41,7 +41,7 @@ TEST(PixelMemory, BuffersStartZeroedAndLargeOnesGoBackToTheSystem)
         {4, false},
         {big - 4, false},
         {big, true},
-        {692 * 689 * 4, true},  // rounded up to one huge page
+        {692 * 689 * 4, true},          // rounded up to one huge page
         {(size_t{2} << 20) + 4, true},  // its tail stays in small pages
         {1920 * 1080 * 4 + 12, true},
     };

@@ -225,7 +225,7 @@ TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
             << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << ", " << it.operations << " operations"
             << (it.shown ? ", shown" : "");
     }
-    EXPECT_GT(fastRuns, 1000);  // the comparison really exercised changed pixels
+    EXPECT_GT(fastRuns, 1000);     // the comparison really exercised changed pixels
     EXPECT_GT(deferredRuns, 500);  // ... and drawing on or from deferred fills
     EXPECT_GT(layeredRuns, 100);   // ... and layers shown on a surface
 }

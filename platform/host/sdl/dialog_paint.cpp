@@ -76,8 +76,7 @@ void PaintDialog(const DialogLayout& layout, bool pressed, uint32_t* pixels, int
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const std::string& line = layout.lines[i];
         DrawText(pixels, layout.width, layout.height, pitch, layout.textX,
-                 layout.textY + static_cast<int>(i) * layout.lineHeight, line.data(), line.size(), kDialogScale,
-                 kInk);
+                 layout.textY + static_cast<int>(i) * layout.lineHeight, line.data(), line.size(), kDialogScale, kInk);
     }
 
     Fill(pixels, pitch, layout.buttonX, layout.buttonY, layout.buttonWidth, layout.buttonHeight, kButtonBorder);

@@ -33,8 +33,8 @@ void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL
     height = std::min(height, surface->h);
     if (width <= 0 || height <= 0)
         return;
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, pitch, surface->format->format,
-                      surface->pixels, surface->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, pitch, surface->format->format, surface->pixels,
+                      surface->pitch);
 }
 
 }  // namespace sdlhost
@@ -58,9 +58,9 @@ WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
         return 0;
     }
     if (desc.icon != nullptr && desc.iconWidth > 0 && desc.iconHeight > 0) {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(desc.icon), desc.iconWidth,
-                                                               desc.iconHeight, 32, desc.iconWidth * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(desc.icon), desc.iconWidth, desc.iconHeight, 32,
+                                               desc.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
         if (icon != nullptr) {
             SDL_SetWindowIcon(sdl, icon);
             SDL_FreeSurface(icon);

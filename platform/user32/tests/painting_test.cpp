@@ -104,10 +104,16 @@ struct HostChange {
 TEST_F(Painting, TheUsersChangesArriveAsMessagesAndRepaintWhite)
 {
     const HostChange cases[] = {
-        {"resize", [](uint64_t t) { headless::ResizeAt(t, 2000, 1500); },
-         {With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(2000, 1500)), WM_PAINT, WM_ERASEBKGND}, 2000, 1500},
-        {"maximise", [](uint64_t t) { headless::MaximizeAt(t); },
-         {With(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1912, 1053)), WM_PAINT, WM_ERASEBKGND}, 1912, 1053},
+        {"resize",
+         [](uint64_t t) { headless::ResizeAt(t, 2000, 1500); },
+         {With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(2000, 1500)), WM_PAINT, WM_ERASEBKGND},
+         2000,
+         1500},
+        {"maximise",
+         [](uint64_t t) { headless::MaximizeAt(t); },
+         {With(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1912, 1053)), WM_PAINT, WM_ERASEBKGND},
+         1912,
+         1053},
         {"uncover", [](uint64_t t) { headless::UncoverAt(t); }, {WM_PAINT, WM_ERASEBKGND}, 292, 173},
         {"minimise", [](uint64_t t) { headless::MinimizeAt(t); }, {With(WM_SIZE, SIZE_MINIMIZED, 0)}, 0, 0},
         {"minimise and restore",
@@ -117,7 +123,8 @@ TEST_F(Painting, TheUsersChangesArriveAsMessagesAndRepaintWhite)
          },
          {With(WM_SIZE, SIZE_MINIMIZED, 0), With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(292, 173)), WM_PAINT,
           WM_ERASEBKGND},
-         292, 173},
+         292,
+         173},
     };
     for (const HostChange& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +159,8 @@ TEST_F(Painting, EachFrameIsPresentedWholeAndOnce)
     int frames = 0;
     headless::OnPresent([&](host::WindowId, const host::Surface& surface) {
         uint32_t first = surface.pixels[0];
-        uint32_t last = surface.pixels[static_cast<size_t>(surface.height - 1) * (surface.pitch / 4) + surface.width - 1];
+        uint32_t last =
+            surface.pixels[static_cast<size_t>(surface.height - 1) * (surface.pitch / 4) + surface.width - 1];
         if (first != last)
             torn.push_back("frame " + std::to_string(frames));
         ++frames;

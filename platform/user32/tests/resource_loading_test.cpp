@@ -50,9 +50,10 @@ const Bytes kPicture = Concat({InfoHeader(2, 1, 24, 0), {0xFF, 0, 0, 0, 0, 0xFF,
 const Bytes kMask = Concat({InfoHeader(9, 1, 1, 2), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}, {0b10000000, 0x80, 0, 0}});
 
 // A 2x2 4-bit icon image, colours red and green, its top-left pixel masked out.
-const Bytes kIcon4 = Concat({InfoHeader(2, 4, 4, 2), {0, 0, 0xFF, 0, 0, 0xFF, 0, 0},
-                             {0x01, 0, 0, 0, 0x10, 0, 0, 0},     // rows bottom-up: (red, green), (green, red)
-                             {0x00, 0, 0, 0, 0x80, 0, 0, 0}});   // AND mask bottom-up: top-left set
+const Bytes kIcon4 = Concat({InfoHeader(2, 4, 4, 2),
+                             {0, 0, 0xFF, 0, 0, 0xFF, 0, 0},
+                             {0x01, 0, 0, 0, 0x10, 0, 0, 0},    // rows bottom-up: (red, green), (green, red)
+                             {0x00, 0, 0, 0, 0x80, 0, 0, 0}});  // AND mask bottom-up: top-left set
 // A 1x1 32-bit icon image with alpha 0x80.
 const Bytes kIcon32 = Concat({InfoHeader(1, 2, 32, 0), {0x10, 0x20, 0x30, 0x80}, {0, 0, 0, 0}});
 const Bytes kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};

@@ -73,12 +73,23 @@ inline LRESULT CALLBACK LoggingProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
 inline std::string MessageName(UINT message)
 {
     switch (message) {
-#define NAME(m) \
-    case m:     \
+#define NAME(m)                                                                                                        \
+    case m:                                                                                                            \
         return #m
-        NAME(WM_CREATE); NAME(WM_DESTROY); NAME(WM_MOVE); NAME(WM_SIZE); NAME(WM_PAINT); NAME(WM_CLOSE);
-        NAME(WM_QUIT); NAME(WM_ERASEBKGND); NAME(WM_SHOWWINDOW); NAME(WM_NCCREATE); NAME(WM_NCDESTROY);
-        NAME(WM_NCCALCSIZE); NAME(WM_TIMER); NAME(WM_USER);
+        NAME(WM_CREATE);
+        NAME(WM_DESTROY);
+        NAME(WM_MOVE);
+        NAME(WM_SIZE);
+        NAME(WM_PAINT);
+        NAME(WM_CLOSE);
+        NAME(WM_QUIT);
+        NAME(WM_ERASEBKGND);
+        NAME(WM_SHOWWINDOW);
+        NAME(WM_NCCREATE);
+        NAME(WM_NCDESTROY);
+        NAME(WM_NCCALCSIZE);
+        NAME(WM_TIMER);
+        NAME(WM_USER);
 #undef NAME
     default: {
         char buffer[16];
@@ -167,8 +178,8 @@ protected:
 
     HWND Create(int width = 700, int height = 716, DWORD style = kOverlapped, const char* title = "test")
     {
-        HWND hWnd = CreateWindowExA(0, kTestClass, title, style, 10, 10, width, height, nullptr, nullptr, nullptr,
-                                    nullptr);
+        HWND hWnd =
+            CreateWindowExA(0, kTestClass, title, style, 10, 10, width, height, nullptr, nullptr, nullptr, nullptr);
         windows_.push_back(hWnd);
         return hWnd;
     }

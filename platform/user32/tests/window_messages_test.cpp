@@ -57,7 +57,8 @@ TEST_F(WindowMessages, ShowingSendsTheFirstSizeBeforeItReturnsAndUpdatePaints)
     HWND hWnd = Create();
     Log().clear();
     EXPECT_FALSE(ShowWindow(hWnd, SW_SHOWDEFAULT));  // it was hidden
-    EXPECT_TRUE(MatchesSequence(Log(), {With(WM_SHOWWINDOW, TRUE, 0), With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(692, 689))}));
+    EXPECT_TRUE(
+        MatchesSequence(Log(), {With(WM_SHOWWINDOW, TRUE, 0), With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(692, 689))}));
     EXPECT_TRUE(headless::Windows().back().visible);
 
     Log().clear();

@@ -66,8 +66,8 @@ inline Bytes Stereo16(const std::vector<int16_t>& interleaved, int rate = 8000)
 {
     Bytes fact;
     Put(fact, static_cast<uint32_t>(interleaved.size() / 2), 4);
-    return Riff({Chunk("fmt ", Format(2, rate, 16, 1, -1, 0)), Chunk("fact", fact),
-                 Chunk("data", Samples16(interleaved))});
+    return Riff(
+        {Chunk("fmt ", Format(2, rate, 16, 1, -1, 0)), Chunk("fact", fact), Chunk("data", Samples16(interleaved))});
 }
 
 }  // namespace wave

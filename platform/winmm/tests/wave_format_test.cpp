@@ -21,8 +21,7 @@ Bytes Extensible(const Bytes& subFormat)
     return b;
 }
 
-const Bytes kPcmGuid = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+const Bytes kPcmGuid = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 const Bytes kFloatGuid = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                           0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
@@ -61,11 +60,11 @@ TEST(WaveFormat, AcceptsOtherLayouts)
          12 + 12 + 24 + 8 + 8},
         {"unknown chunk after the data", Riff({Chunk("fmt ", kFormat), Chunk("data", kData), Chunk("id3 ", odd)}), 2,
          8000, 16, 3, 44},
-        {"8-bit mono, odd data padded", Riff({Chunk("fmt ", Format(1, 22050, 8)), Chunk("data", oddData)}), 1, 22050,
-         8, 3, 44},
+        {"8-bit mono, odd data padded", Riff({Chunk("fmt ", Format(1, 22050, 8)), Chunk("data", oddData)}), 1, 22050, 8,
+         3, 44},
         {"last chunk without its pad byte", unpaddedLast, 1, 8000, 8, 3, 44},
-        {"partial last frame dropped", Riff({Chunk("fmt ", kFormat), Chunk("data", Bytes(kData.begin(), kData.end() - 1))}),
-         2, 8000, 16, 2, 44},
+        {"partial last frame dropped",
+         Riff({Chunk("fmt ", kFormat), Chunk("data", Bytes(kData.begin(), kData.end() - 1))}), 2, 8000, 16, 2, 44},
         {"extensible PCM", Riff({Chunk("fmt ", Extensible(kPcmGuid)), Chunk("data", kData)}), 2, 44100, 16, 3, 68},
     };
     for (const Case& c : cases) {
@@ -82,7 +81,8 @@ TEST(WaveFormat, AcceptsOtherLayouts)
 
 TEST(WaveFormat, EveryTruncationIsRejected)
 {
-    const Bytes samples[] = {Stereo16(kFrames), Riff({Chunk("data", kData), Chunk("LIST", {1}), Chunk("fmt ", kFormat)})};
+    const Bytes samples[] = {Stereo16(kFrames),
+                             Riff({Chunk("data", kData), Chunk("LIST", {1}), Chunk("fmt ", kFormat)})};
     for (const Bytes& whole : samples) {
         for (size_t size = 0; size < whole.size(); ++size) {
             Bytes cut(whole.begin(), whole.begin() + static_cast<long>(size));

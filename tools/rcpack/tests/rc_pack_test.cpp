@@ -124,12 +124,11 @@ protected:
 
 TEST_F(RcPack, StoresEachKindInItsForm)
 {
-    fs::path script = Script(
-        "LANGUAGE 9, 1\n"
-        "101 BITMAP \"art/sprite.bmp\"\n"
-        "105 WAVE \"music.wav\"\n"
-        "32512 ICON \"icon.ico\"\n"
-        "7 ICON \"icon.ico\"\n");
+    fs::path script = Script("LANGUAGE 9, 1\n"
+                             "101 BITMAP \"art/sprite.bmp\"\n"
+                             "105 WAVE \"music.wav\"\n"
+                             "32512 ICON \"icon.ico\"\n"
+                             "7 ICON \"icon.ico\"\n");
     std::vector<PackedResource> resources;
     std::vector<fs::path> inputs;
     std::string error;
@@ -154,16 +153,15 @@ TEST_F(RcPack, StoresEachKindInItsForm)
         uint16_t id;
         size_t offset, size;
     };
-    for (ImageCase c : {ImageCase{2, 1, 38, 60}, ImageCase{3, 2, 98, 50}, ImageCase{5, 3, 38, 60},
-                        ImageCase{6, 4, 98, 50}}) {
+    for (ImageCase c :
+         {ImageCase{2, 1, 38, 60}, ImageCase{3, 2, 98, 50}, ImageCase{5, 3, 38, 60}, ImageCase{6, 4, 98, 50}}) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(resources[c.index].typeId, 3);
         EXPECT_EQ(resources[c.index].id, c.id);
         EXPECT_EQ(Contents(resources[c.index]), Bytes(ico.begin() + c.offset, ico.begin() + c.offset + c.size));
     }
-    const Bytes group32512 = {0, 0, 1, 0, 2, 0,
-                              16, 16, 16, 0, 1, 0, 4, 0, 60, 0, 0, 0, 1, 0,
-                              32, 32, 0, 0, 1, 0, 32, 0, 50, 0, 0, 0, 2, 0};
+    const Bytes group32512 = {0, 0, 1, 0,  2,  0, 16, 16, 16, 0,  1, 0,  4, 0, 60, 0, 0,
+                              0, 1, 0, 32, 32, 0, 0,  1,  0,  32, 0, 50, 0, 0, 0,  2, 0};
     EXPECT_EQ(resources[4].typeId, 14);
     EXPECT_EQ(resources[4].id, 32512);
     EXPECT_EQ(Contents(resources[4]), group32512);
@@ -249,7 +247,7 @@ TEST_F(RcPack, ToolWritesSourceAndDependenciesOrStopsWithTheLine)
     EXPECT_NE(deps.find((dir_ / "music.wav").string()), std::string::npos) << deps;
 
     EXPECT_NE(run(Script("101 BITMAP \"art/sprite.bmp\"\n102 BITMAP \"gone.bmp\"\n")), 0);
-    EXPECT_EQ(read(log), "rcpack: error: " + (dir_ / "app.rc").string() +
-                             ":2: cannot read \"gone.bmp\" (" + (dir_ / "gone.bmp").string() + ")\n");
+    EXPECT_EQ(read(log), "rcpack: error: " + (dir_ / "app.rc").string() + ":2: cannot read \"gone.bmp\" (" +
+                             (dir_ / "gone.bmp").string() + ")\n");
     EXPECT_FALSE(fs::exists(out)) << "a failed run must not leave a stale table behind";
 }

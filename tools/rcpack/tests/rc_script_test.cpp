@@ -9,20 +9,19 @@ using rcpack::RcStatement;
 
 TEST(RcScript, ReadsTheProgramsScriptForm)
 {
-    const char* text =
-        "\xEF\xBB\xBF// The program's resources.\r\n"
-        "LANGUAGE 9, 1\r\n"
-        "\r\n"
-        "101 BITMAP \"sprite.bmp\"\r\n"
-        "102 bitmap DISCARDABLE \"dir\\\\mask.bmp\" // trailing comment\n"
-        "/* a comment\n"
-        "   over two lines */ 103 BITMAP \"back ground.bmp\"\n"
-        "105 WAVE \"music.wav\"\n"
-        "LANGUAGE 0x07, 0x01\n"
-        "106 \"Midi\" PRELOAD MOVEABLE \"a\"\"b.mid\"\n"
-        "107 256 \"blob.bin\"\n"
-        "108 RCDATA \"data.bin\"\n"
-        "32512 ICON \"icon.ico\"";
+    const char* text = "\xEF\xBB\xBF// The program's resources.\r\n"
+                       "LANGUAGE 9, 1\r\n"
+                       "\r\n"
+                       "101 BITMAP \"sprite.bmp\"\r\n"
+                       "102 bitmap DISCARDABLE \"dir\\\\mask.bmp\" // trailing comment\n"
+                       "/* a comment\n"
+                       "   over two lines */ 103 BITMAP \"back ground.bmp\"\n"
+                       "105 WAVE \"music.wav\"\n"
+                       "LANGUAGE 0x07, 0x01\n"
+                       "106 \"Midi\" PRELOAD MOVEABLE \"a\"\"b.mid\"\n"
+                       "107 256 \"blob.bin\"\n"
+                       "108 RCDATA \"data.bin\"\n"
+                       "32512 ICON \"icon.ico\"";
     std::vector<RcStatement> statements;
     RcError error;
     ASSERT_TRUE(ParseRcScript(text, statements, error)) << error.line << ": " << error.message;
@@ -126,12 +125,11 @@ TEST(RcScript, BrokenLinesAreReportedWithTheirLineNumber)
 
 TEST(RcScript, SameIdentifierInAnotherTypeOrLanguageIsAllowed)
 {
-    const char* text =
-        "101 BITMAP \"a.bmp\"\n"
-        "101 WAVE \"a.wav\"\n"
-        "101 RCDATA \"a.bin\"\n"
-        "LANGUAGE 7, 1\n"
-        "101 BITMAP \"b.bmp\"\n";
+    const char* text = "101 BITMAP \"a.bmp\"\n"
+                       "101 WAVE \"a.wav\"\n"
+                       "101 RCDATA \"a.bin\"\n"
+                       "LANGUAGE 7, 1\n"
+                       "101 BITMAP \"b.bmp\"\n";
     std::vector<RcStatement> statements;
     RcError error;
     EXPECT_TRUE(ParseRcScript(text, statements, error)) << error.message;
