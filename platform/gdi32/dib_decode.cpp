@@ -1,5 +1,7 @@
 #include "gdi32/dib_decode.h"
 
+#include "common/little_endian.h"
+
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -11,17 +13,6 @@ namespace {
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint64_t kMaxOutputBytes = 0x7FFFFFFF;
-
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint64_t PaddedRowBytes(uint64_t width, unsigned bitCount)
 {
@@ -112,16 +103,16 @@ bool ParsePackedDib(const void* data, size_t size, DibLayout& out, DibKind kind)
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size < kInfoHeaderSize)
         return false;
-    uint32_t headerSize = Read32(bytes);
+    uint32_t headerSize = ReadLe32(bytes);
     if (headerSize < kInfoHeaderSize || headerSize > size)
         return false;
 
-    int32_t width = static_cast<int32_t>(Read32(bytes + 4));
-    int32_t height = static_cast<int32_t>(Read32(bytes + 8));
-    uint16_t planes = Read16(bytes + 12);
-    uint16_t bitCount = Read16(bytes + 14);
-    uint32_t compression = Read32(bytes + 16);
-    uint32_t colorsUsed = Read32(bytes + 32);
+    int32_t width = static_cast<int32_t>(ReadLe32(bytes + 4));
+    int32_t height = static_cast<int32_t>(ReadLe32(bytes + 8));
+    uint16_t planes = ReadLe16(bytes + 12);
+    uint16_t bitCount = ReadLe16(bytes + 14);
+    uint32_t compression = ReadLe32(bytes + 16);
+    uint32_t colorsUsed = ReadLe32(bytes + 32);
 
     if (width <= 0 || height == 0 || height == INT32_MIN || planes != 1 || compression != kBiRgb)
         return false;

@@ -1,5 +1,6 @@
 #include "user32/icon_image.h"
 
+#include "common/little_endian.h"
 #include "gdi32/dib_decode.h"
 
 #include <cstdlib>
@@ -8,20 +9,15 @@ namespace {
 
 constexpr int kMaxSide = 1024;
 
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 bool PickGroupIcon(const void* data, size_t size, int wanted, uint16_t& iconId)
 {
     constexpr size_t kHeader = 6, kEntry = 14;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    if (!bytes || size < kHeader || Read16(bytes) != 0 || Read16(bytes + 2) != 1)
+    if (!bytes || size < kHeader || ReadLe16(bytes) != 0 || ReadLe16(bytes + 2) != 1)
         return false;
-    size_t count = Read16(bytes + 4);
+    size_t count = ReadLe16(bytes + 4);
     if (count == 0 || count > (size - kHeader) / kEntry)
         return false;
     long bestDistance = 0;
@@ -30,12 +26,12 @@ bool PickGroupIcon(const void* data, size_t size, int wanted, uint16_t& iconId)
         const uint8_t* entry = bytes + kHeader + kEntry * i;
         int width = entry[0] ? entry[0] : 256;
         int height = entry[1] ? entry[1] : 256;
-        int bits = Read16(entry + 6);
+        int bits = ReadLe16(entry + 6);
         long distance = std::labs(width - wanted) + std::labs(height - wanted);
         if (i == 0 || distance < bestDistance || (distance == bestDistance && bits > bestBits)) {
             bestDistance = distance;
             bestBits = bits;
-            iconId = Read16(entry + 12);
+            iconId = ReadLe16(entry + 12);
         }
     }
     return true;

@@ -1,5 +1,7 @@
 #include "winmm/wave_format.h"
 
+#include "common/little_endian.h"
+
 #include <cstring>
 
 namespace {
@@ -11,17 +13,6 @@ constexpr int kMaxSampleRate = 1000000;
 constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool IsId(const uint8_t* p, const char* id)
 {
     return std::memcmp(p, id, 4) == 0;
@@ -31,18 +22,18 @@ bool ReadFormat(const uint8_t* body, uint32_t size, WaveFormat& out)
 {
     if (size < 16)
         return false;
-    uint16_t tag = Read16(body);
+    uint16_t tag = ReadLe16(body);
     if (tag == kFormatExtensible) {
-        if (size < 40 || Read16(body + 16) < 22 || Read16(body + 24) != kFormatPcm ||
+        if (size < 40 || ReadLe16(body + 16) < 22 || ReadLe16(body + 24) != kFormatPcm ||
             std::memcmp(body + 26, kPcmGuidTail, sizeof kPcmGuidTail) != 0)
             return false;
     } else if (tag != kFormatPcm) {
         return false;
     }
-    out.channels = Read16(body + 2);
-    uint32_t rate = Read32(body + 4);
-    out.blockAlign = Read16(body + 12);
-    out.bitsPerSample = Read16(body + 14);
+    out.channels = ReadLe16(body + 2);
+    uint32_t rate = ReadLe32(body + 4);
+    out.blockAlign = ReadLe16(body + 12);
+    out.bitsPerSample = ReadLe16(body + 14);
     if (out.channels < 1 || out.channels > 2 || (out.bitsPerSample != 8 && out.bitsPerSample != 16))
         return false;
     if (rate < 1 || rate > kMaxSampleRate || out.blockAlign != out.channels * out.bitsPerSample / 8)
@@ -59,7 +50,7 @@ bool ParseWave(const void* data, size_t size, WaveFormat& out)
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!bytes || size < 12 || !IsId(bytes, "RIFF") || !IsId(bytes + 8, "WAVE"))
         return false;
-    uint64_t end = 8 + uint64_t{Read32(bytes + 4)};
+    uint64_t end = 8 + uint64_t{ReadLe32(bytes + 4)};
     if (end < 12 || end > size)
         return false;
 
@@ -72,7 +63,7 @@ bool ParseWave(const void* data, size_t size, WaveFormat& out)
         if (end - at < 8)
             return false;
         const uint8_t* chunk = bytes + at;
-        uint32_t chunkSize = Read32(chunk + 4);
+        uint32_t chunkSize = ReadLe32(chunk + 4);
         uint64_t body = at + 8;
         if (chunkSize > end - body)
             return false;

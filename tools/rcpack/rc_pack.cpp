@@ -1,5 +1,7 @@
 #include "rc_pack.h"
 
+#include "common/little_endian.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,17 +15,6 @@ namespace {
 constexpr uint16_t kRtIcon = 3;
 constexpr uint16_t kRtGroupIcon = 14;
 constexpr uint64_t kMaxResourceSize = 0xFFFFFFFFu;
-
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 void Put16(std::vector<uint8_t>& out, uint16_t v)
 {
@@ -92,11 +83,11 @@ bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t
 bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>& images, std::string& error)
 {
     images.clear();
-    if (size < 6 || Read16(data) != 0 || Read16(data + 2) != 1) {
+    if (size < 6 || ReadLe16(data) != 0 || ReadLe16(data + 2) != 1) {
         error = "not an icon file (bad ICONDIR header)";
         return false;
     }
-    uint16_t count = Read16(data + 4);
+    uint16_t count = ReadLe16(data + 4);
     if (count == 0) {
         error = "icon file holds no image";
         return false;
@@ -107,19 +98,20 @@ bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>
     }
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* entry = data + 6 + 16 * i;
-        IconImageSlice image{entry[0],          entry[1],           entry[2],         Read16(entry + 4),
-                             Read16(entry + 6), Read32(entry + 12), Read32(entry + 8)};
+        IconImageSlice image{
+            entry[0],           entry[1], entry[2], ReadLe16(entry + 4), ReadLe16(entry + 6), ReadLe32(entry + 12),
+            ReadLe32(entry + 8)};
         if (image.size == 0 || static_cast<uint64_t>(image.offset) + image.size > size) {
             error = "icon image " + std::to_string(i + 1) + " lies outside the file";
             return false;
         }
         // A BITMAPINFOHEADER image knows its own planes and bit count.
         const uint8_t* header = data + image.offset;
-        if (image.size >= 16 && Read32(header) >= 40) {
+        if (image.size >= 16 && ReadLe32(header) >= 40) {
             if (image.planes == 0)
-                image.planes = Read16(header + 12);
+                image.planes = ReadLe16(header + 12);
             if (image.bitCount == 0)
-                image.bitCount = Read16(header + 14);
+                image.bitCount = ReadLe16(header + 14);
         }
         images.push_back(image);
     }
