@@ -186,6 +186,44 @@ TEST_F(Painting, EachFrameIsPresentedWholeAndOnce)
     EXPECT_TRUE(torn.empty()) << torn.front();
 }
 
+// When an uncover or a resize comes with a due tick, the white paint goes first and the tick draws over
+// it; the other order would show white for a whole period.
+TEST_F(Painting, ATickDueWithAPaintDrawsAfterIt)
+{
+    const HostChange cases[] = {
+        {"uncover", [](uint64_t t) { headless::UncoverAt(t); }, {WM_PAINT, WM_ERASEBKGND, WM_TIMER}, 292, 173},
+        {"resize",
+         [](uint64_t t) { headless::ResizeAt(t, 400, 300); },
+         {WM_SIZE, WM_PAINT, WM_ERASEBKGND, WM_TIMER},
+         400,
+         300},
+    };
+    for (const HostChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Reset();
+        HWND hWnd = CreateShown();
+        TestHandler() = [](HWND w, UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (message == WM_TIMER)
+                FillClient(w, RGB(0, 0, 255));
+            return false;
+        };
+        SetTimer(hWnd, 1, 100, nullptr);
+        c.script(100);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&msg);
+            if (msg.message == WM_TIMER)
+                break;
+        }
+        Drain();
+        EXPECT_TRUE(MatchesSequence(Only(Log(), {WM_SIZE, WM_PAINT, WM_ERASEBKGND, WM_TIMER}), c.messages));
+        EXPECT_EQ(PixelAt(c.clientWidth - 1, c.clientHeight - 1), 0x0000FFu) << "the tick's frame was erased";
+        TestHandler() = nullptr;
+        DestroyWindow(hWnd);
+        Log().clear();
+    }
+}
+
 TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)
 {
     HWND hWnd = CreateShown();

@@ -83,6 +83,23 @@ TEST_F(Timers, TicksThatComeOnTimeKeepTheirSchedule)
     EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{100, 200, 300, 400}));
 }
 
+// A tick handled late, but within its period, still leaves the next one on the schedule; rescheduling from
+// the time it was handled would stretch every late period.
+TEST_F(Timers, ATickHandledLateKeepsTheNextOnSchedule)
+{
+    for (uint64_t late : {1u, 30u, 99u}) {
+        SCOPED_TRACE(late);
+        headless::Reset();
+        Log().clear();
+        HWND hWnd = Create();
+        SetTimer(hWnd, 1, 100, nullptr);
+        WaitUntil(100 + late);
+        headless::CloseAt(420);
+        RunLoop();
+        EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{static_cast<DWORD>(100 + late), 200, 300, 400}));
+    }
+}
+
 TEST_F(Timers, PeekingWithoutRemovingLeavesTheTickDue)
 {
     HWND hWnd = Create();
