@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,8 +29,10 @@ void Put(Bytes& b, uint32_t v, int n)
         b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// Header, colour table (0x00RRGGBB values stored as blue, green, red, 0) and the rows as stored.
-Bytes Dib(const Header& h, const std::vector<uint32_t>& palette, const Bytes& rows)
+// Header, colour table (0x00RRGGBB values stored as blue, green, red, 0) and the rows as stored; a later
+// header version's extra fields are zero but for the masks given.
+Bytes Dib(const Header& h, const std::vector<uint32_t>& palette, const Bytes& rows,
+          const std::vector<uint32_t>& masks = {})
 {
     Bytes b;
     Put(b, h.size, 4);
@@ -43,10 +46,28 @@ Bytes Dib(const Header& h, const std::vector<uint32_t>& palette, const Bytes& ro
     Put(b, 3780, 4);
     Put(b, h.clrUsed, 4);
     Put(b, 0, 4);
+    for (uint32_t m : masks)
+        Put(b, m, 4);
     if (h.size > 40 && h.size <= 124)
-        b.resize(h.size, 0);  // a later header version: its extra fields zero
+        b.resize(std::max<size_t>(b.size(), h.size), 0);
     for (uint32_t c : palette)
         Put(b, c, 4);
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// The 12-byte core header: 16-bit sizes, no compression, a table of 3-byte entries.
+Bytes CoreDib(uint16_t width, uint16_t height, uint16_t bitCount, const std::vector<uint32_t>& palette,
+              const Bytes& rows)
+{
+    Bytes b;
+    Put(b, 12, 4);
+    Put(b, width, 2);
+    Put(b, height, 2);
+    Put(b, 1, 2);
+    Put(b, bitCount, 2);
+    for (uint32_t c : palette)
+        Put(b, c, 3);
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }
@@ -135,6 +156,13 @@ std::vector<uint32_t> Concat(std::vector<uint32_t> a, const std::vector<uint32_t
     return a;
 }
 
+Bytes WithImageSize(Bytes dib, uint32_t imageSize)
+{
+    for (int i = 0; i < 4; ++i)
+        dib[20 + i] = static_cast<uint8_t>(imageSize >> (8 * i));
+    return dib;
+}
+
 }  // namespace
 
 TEST(Dib, DecodesEachSupportedForm)
@@ -144,6 +172,9 @@ TEST(Dib, DecodesEachSupportedForm)
     topDown[8] = 0xFE;  // height -2
     topDown[9] = topDown[10] = topDown[11] = 0xFF;
     const Bytes colour = Colour24();
+    std::vector<uint32_t> core256(256, K);
+    core256[1] = R;
+    core256[255] = B;
     Bytes v5 = Dib({124, 5, 2, 1, 24}, {}, Bytes(colour.begin() + 40, colour.end()));
 
     // Wide rows go four pixels at a time, the rest one by one.
@@ -181,6 +212,47 @@ TEST(Dib, DecodesEachSupportedForm)
         {"1-bit, a table of one", Dib({40, 2, 1, 1, 1, 0, 1}, {W}, {0b01000000, 0, 0, 0}), 32, {W, K}},
         {"4-bit", Dib({40, 3, 1, 1, 4, 0, 3}, {R, G, B}, {0x12, 0x0F, 0, 0}), 32, {G, B, R}},
         {"8-bit, index past the table is black", Dib({40, 3, 1, 1, 8, 0, 2}, {R, G}, {1, 0, 7, 0}), 32, {G, R, K}},
+        {"16-bit 5-5-5, padded rows",
+         Dib({40, 3, 1, 1, 16}, {}, {0xFF, 0x7F, 0x10, 0x00, 0x00, 0x7C, 0xEE, 0xEE}),
+         32,
+         {W, 0x000084, R}},
+        {"16-bit bit fields 5-6-5",
+         Dib({40, 2, 1, 1, 16, 3}, {}, {0xE0, 0x07, 0x20, 0x00}, {0xF800, 0x07E0, 0x001F}),
+         32,
+         {G, 0x000400}},
+        {"32-bit bit fields in a V4 header",
+         Dib({108, 1, 1, 1, 32, 3}, {}, {1, 2, 3, 0xFF}, {0xFF0000, 0xFF00, 0xFF}),
+         32,
+         {0x030201}},
+        {"32-bit bit fields, blue and red swapped",
+         Dib({40, 1, 1, 1, 32, 3}, {}, {1, 2, 3, 0}, {0xFF, 0xFF00, 0xFF0000}),
+         32,
+         {0x010203}},
+        {"32-bit bit fields 10-10-10 in a V5 header",
+         Dib({124, 2, 1, 1, 32, 3}, {}, {0, 0, 0xF0, 0x3F, 0, 0, 0, 0x20}, {0x3FF00000, 0xFFC00, 0x3FF}),
+         32,
+         {R, 0x800000}},
+        {"32-bit uncompressed V5 header ignores its masks",
+         Dib({124, 1, 1, 1, 32}, {}, {1, 2, 3, 4}, {0xFF, 0, 0}),
+         32,
+         {0x030201}},
+        {"core header, 24-bit", CoreDib(2, 1, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0}), 32, {0x030201, 0x060504}},
+        {"core header, black and white", CoreDib(2, 1, 1, {K, W}, {0b01000000, 0, 0, 0}), 1, {0, 1}},
+        {"core header, 8-bit", CoreDib(2, 1, 8, core256, {1, 255, 0, 0}), 32, {R, B}},
+        // Bottom row: a run of three and an end of line; top row: three as they are, padded, then the end.
+        {"RLE8 runs and literals",
+         Dib({40, 4, 2, 1, 8, 1, 4}, {K, R, G, B}, {3, 1, 0, 0, 0, 3, 2, 3, 1, 0, 0, 1}),
+         32,
+         {G, B, R, K, R, R, R, K}},
+        {"RLE8 jump",
+         Dib({40, 3, 3, 1, 8, 1, 4}, {K, R, G, B}, {0, 2, 1, 1, 1, 2, 0, 1}),
+         32,
+         {K, K, K, K, G, K, K, K, K}},
+        {"RLE8 run past the width is cut", Dib({40, 2, 1, 1, 8, 1, 2}, {K, R}, {5, 1, 0, 1}), 32, {R, R}},
+        {"RLE4 alternating runs and an odd literal",
+         Dib({40, 5, 2, 1, 4, 2, 3}, {K, R, G}, {5, 0x12, 0, 0, 0, 5, 0x12, 0x01, 0x20, 0, 0, 1}),
+         32,
+         {R, G, K, R, G, R, G, R, G, R}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +282,16 @@ TEST(Dib, MonochromeRowsHaveCleanPadding)
 
 TEST(Dib, EveryTruncationIsRejected)
 {
-    const Bytes samples[] = {Colour24(), Mask1(), Dib({40, 3, 1, 1, 8, 0, 2}, {R, G}, {1, 0, 7, 0})};
+    const Bytes samples[] = {
+        Colour24(),
+        Mask1(),
+        Dib({40, 3, 1, 1, 8, 0, 2}, {R, G}, {1, 0, 7, 0}),
+        Dib({40, 2, 1, 1, 16, 3}, {}, {0xE0, 0x07, 0x20, 0x00}, {0xF800, 0x07E0, 0x001F}),
+        CoreDib(2, 1, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0}),
+        // Image size 0: only the stream's own marks say where it ends.
+        WithImageSize(Dib({40, 4, 2, 1, 8, 1, 4}, {K, R, G, B}, {3, 1, 0, 0, 0, 3, 2, 3, 1, 0, 0, 1}), 0),
+        Dib({40, 5, 2, 1, 4, 2, 3}, {K, R, G}, {5, 0x12, 0, 0, 0, 5, 0x12, 0x01, 0x20, 0, 0, 1}),
+    };
     size_t live = GdiLiveObjects();
     for (const Bytes& whole : samples) {
         for (size_t size = 0; size < whole.size(); ++size) {
@@ -225,50 +306,77 @@ TEST(Dib, EveryTruncationIsRejected)
     EXPECT_EQ(GdiLiveObjects(), live);
 }
 
-TEST(Dib, MalformedHeadersAreRejected)
+TEST(Dib, MalformedDataIsRejectedWithItsReason)
 {
     const Bytes row(16, 0);
+    const std::vector<uint32_t> k565 = {0xF800, 0x07E0, 0x001F};
     struct Case {
         const char* name;
         Bytes dib;
+        const char* reason;  // a part of what the parser says
     };
     const Case cases[] = {
-        {"header size 0", Dib({0, 1, 1}, {}, row)},
-        {"core header (12)", Dib({12, 1, 1}, {}, row)},
-        {"header size 39", Dib({39, 1, 1}, {}, row)},
-        {"header larger than the data", Dib({4000, 1, 1}, {}, row)},
-        {"header size 0xFFFFFFFF", Dib({0xFFFFFFFF, 1, 1}, {}, row)},
-        {"width 0", Dib({40, 0, 1}, {}, row)},
-        {"width -1", Dib({40, -1, 1}, {}, row)},
-        {"width INT32_MIN", Dib({40, INT32_MIN, 1}, {}, row)},
-        {"height 0", Dib({40, 1, 0}, {}, row)},
-        {"height INT32_MIN", Dib({40, 1, INT32_MIN}, {}, row)},
-        {"planes 0", Dib({40, 1, 1, 0}, {}, row)},
-        {"planes 2", Dib({40, 1, 1, 2}, {}, row)},
-        {"bit count 0", Dib({40, 1, 1, 1, 0}, {}, row)},
-        {"bit count 2", Dib({40, 1, 1, 1, 2}, {}, row)},
-        {"bit count 16", Dib({40, 1, 1, 1, 16}, {}, row)},
-        {"bit count 48", Dib({40, 1, 1, 1, 48}, {}, row)},
-        {"bit count 0xFFFF", Dib({40, 1, 1, 1, 0xFFFF}, {}, row)},
-        {"run-length compression", Dib({40, 1, 1, 1, 8, 1}, {}, row)},
-        {"bit fields", Dib({40, 1, 1, 1, 32, 3}, {}, row)},
-        {"embedded JPEG", Dib({40, 1, 1, 1, 24, 4}, {}, row)},
-        {"three colours for 1 bit", Dib({40, 1, 1, 1, 1, 0, 3}, {K, W, R}, row)},
-        {"257 colours for 8 bits", Dib({40, 1, 1, 1, 8, 0, 257}, std::vector<uint32_t>(257), row)},
-        {"8-bit table past the end", Dib({40, 1, 1, 1, 8}, {R, G}, row)},
-        {"24-bit table past the end", Dib({40, 1, 1, 1, 24, 0, 0x40000000}, {}, row)},
-        {"24-bit table of 0xFFFFFFFF", Dib({40, 1, 1, 1, 24, 0, 0xFFFFFFFF}, {}, row)},
-        {"rows past the end", Dib({40, 5, 2}, {}, Bytes(31, 0))},
-        {"width far past the data", Dib({40, 0x7FFFFFFF, 1}, {}, row)},
-        {"height far past the data", Dib({40, 1, 0x7FFFFFFF}, {}, row)},
-        {"top-down height far past the data", Dib({40, 1, -0x7FFFFFFF}, {}, row)},
-        {"both sizes huge", Dib({40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 32}, {}, row)},
-        {"huge 1-bit colour picture", Dib({40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 1, 0, 2}, {R, B}, row)},
+        {"header size 0", Dib({0, 1, 1}, {}, row), "header size"},
+        {"header size 39", Dib({39, 1, 1}, {}, row), "header size"},
+        {"core header cut short", Bytes{12, 0, 0, 0, 1, 0, 1, 0}, "header runs past"},
+        {"header larger than the data", Dib({4000, 1, 1}, {}, row), "header runs past"},
+        {"header size 0xFFFFFFFF", Dib({0xFFFFFFFF, 1, 1}, {}, row), "header runs past"},
+        {"width 0", Dib({40, 0, 1}, {}, row), "width"},
+        {"width -1", Dib({40, -1, 1}, {}, row), "width"},
+        {"width INT32_MIN", Dib({40, INT32_MIN, 1}, {}, row), "width"},
+        {"core width 0", CoreDib(0, 1, 24, {}, row), "width"},
+        {"height 0", Dib({40, 1, 0}, {}, row), "height"},
+        {"height INT32_MIN", Dib({40, 1, INT32_MIN}, {}, row), "height"},
+        {"planes 0", Dib({40, 1, 1, 0}, {}, row), "plane"},
+        {"planes 2", Dib({40, 1, 1, 2}, {}, row), "plane"},
+        {"bit count 0", Dib({40, 1, 1, 1, 0}, {}, row), "bit count"},
+        {"bit count 2", Dib({40, 1, 1, 1, 2}, {}, row), "bit count"},
+        {"bit count 48", Dib({40, 1, 1, 1, 48}, {}, row), "bit count"},
+        {"bit count 0xFFFF", Dib({40, 1, 1, 1, 0xFFFF}, {}, row), "bit count"},
+        {"core header at 32 bits", CoreDib(1, 1, 32, {}, row), "core header"},
+        {"embedded JPEG", Dib({40, 1, 1, 1, 24, 4}, {}, row), "compression"},
+        {"embedded PNG", Dib({40, 1, 1, 1, 24, 5}, {}, row), "compression"},
+        {"RLE8 at 4 bits", Dib({40, 1, 1, 1, 4, 1}, {}, row), "RLE8 needs 8"},
+        {"RLE4 at 8 bits", Dib({40, 1, 1, 1, 8, 2}, {}, row), "RLE4 needs 4"},
+        {"RLE8 top-down", Dib({40, 1, -1, 1, 8, 1, 1}, {K}, {0, 1}), "top-down"},
+        {"RLE8 with no end", Dib({40, 2, 1, 1, 8, 1, 1}, {K}, {2, 0}), "ends before"},
+        {"RLE8 cut inside a jump", Dib({40, 2, 2, 1, 8, 1, 1}, {K}, {0, 2, 1}), "ends before"},
+        {"RLE8 literal past the data", Dib({40, 8, 1, 1, 8, 1, 1}, {K}, {0, 5, 0, 0, 0, 0}), "ends before"},
+        {"RLE4 literal past the data", Dib({40, 8, 1, 1, 4, 2, 1}, {K}, {0, 5, 0, 0, 0}), "ends before"},
+        {"RLE8 jump above the picture", Dib({40, 2, 2, 1, 8, 1, 1}, {K}, {0, 2, 0, 3, 0, 1}), "jump leaves"},
+        {"RLE8 image size past the data", WithImageSize(Dib({40, 2, 1, 1, 8, 1, 1}, {K}, {0, 1}), 3),
+         "shorter than the header's image size"},
+        {"bit fields at 24 bits", Dib({40, 1, 1, 1, 24, 3}, {}, row, k565), "16 or 32"},
+        {"bit fields at 8 bits", Dib({40, 1, 1, 1, 8, 3}, {}, row, k565), "16 or 32"},
+        {"masks past the end", Dib({40, 1, 1, 1, 16, 3}, {}, {}), "masks run past"},
+        {"masks all empty", Dib({40, 1, 1, 1, 32, 3}, {}, row, {0, 0, 0}), "empty"},
+        {"masks overlap", Dib({40, 1, 1, 1, 16, 3}, {}, row, {0xF800, 0x1FE0, 0x1F}), "overlap"},
+        {"mask in two runs", Dib({40, 1, 1, 1, 16, 3}, {}, row, {0xF00F, 0x07E0, 0}), "one run"},
+        {"mask wider than 16 bits", Dib({40, 1, 1, 1, 16, 3}, {}, row, {0x1F0000, 0x07E0, 0x1F}), "wider"},
+        {"three colours for 1 bit", Dib({40, 1, 1, 1, 1, 0, 3}, {K, W, R}, row), "longer than"},
+        {"257 colours for 8 bits", Dib({40, 1, 1, 1, 8, 0, 257}, std::vector<uint32_t>(257), row), "longer than"},
+        {"8-bit table past the end", Dib({40, 1, 1, 1, 8}, {R, G}, row), "colour table runs past"},
+        {"core 8-bit table past the end", CoreDib(1, 1, 8, {R, G}, row), "colour table runs past"},
+        {"24-bit table past the end", Dib({40, 1, 1, 1, 24, 0, 0x40000000}, {}, row), "colour table runs past"},
+        {"24-bit table of 0xFFFFFFFF", Dib({40, 1, 1, 1, 24, 0, 0xFFFFFFFF}, {}, row), "colour table runs past"},
+        {"rows past the end", Dib({40, 5, 2}, {}, Bytes(31, 0)), "rows run past"},
+        {"16-bit rows past the end", Dib({40, 3, 2, 1, 16}, {}, Bytes(15, 0)), "rows run past"},
+        {"width far past the data", Dib({40, 0x7FFFFFFF, 1}, {}, row), "rows run past"},
+        {"height far past the data", Dib({40, 1, 0x7FFFFFFF}, {}, row), "rows run past"},
+        {"top-down height far past the data", Dib({40, 1, -0x7FFFFFFF}, {}, row), "rows run past"},
+        {"both sizes huge", Dib({40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 32}, {}, row), "rows run past"},
+        {"huge 1-bit colour picture", Dib({40, 0x7FFFFFFF, 0x7FFFFFFF, 1, 1, 0, 2}, {R, B}, row), "rows run past"},
+        {"huge run-length picture", Dib({40, 0x10000, 0x10000, 1, 8, 1, 1}, {K}, {0, 1}), "2 GiB"},
     };
     size_t live = GdiLiveObjects();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GdiBitmapFromPackedDib(c.dib.data(), c.dib.size()), nullptr);
+        DibLayout layout;
+        const char* why = nullptr;
+        EXPECT_FALSE(ParsePackedDib(c.dib.data(), c.dib.size(), layout, DibKind::Picture, &why));
+        ASSERT_NE(why, nullptr);
+        EXPECT_NE(std::string(why).find(c.reason), std::string::npos) << why;
     }
     EXPECT_EQ(GdiLiveObjects(), live);
 }
@@ -294,4 +402,7 @@ TEST(Dib, IconImagesSplitColourRowsAndMask)
     EXPECT_FALSE(ParsePackedDib(image.data(), image.size(), layout, DibKind::IconImage)) << "mask cut short";
     Bytes odd = Dib({40, 2, 3, 1, 4, 0, 2}, {R, G}, rows);
     EXPECT_FALSE(ParsePackedDib(odd.data(), odd.size(), layout, DibKind::IconImage)) << "odd stored height";
+    Bytes rle = Dib({40, 2, 4, 1, 4, 2, 2}, {R, G}, {0, 1});
+    EXPECT_TRUE(ParsePackedDib(rle.data(), rle.size(), layout, DibKind::Picture));
+    EXPECT_FALSE(ParsePackedDib(rle.data(), rle.size(), layout, DibKind::IconImage)) << "run-length icon image";
 }
