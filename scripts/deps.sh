@@ -2,7 +2,9 @@
 # Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | test
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libsdl2-dev libgtest-dev libbenchmark-dev)
+# The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
+build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
+       libgtest-dev libbenchmark-dev)
 windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
       python3 python3-pefile valgrind time)

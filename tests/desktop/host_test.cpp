@@ -285,7 +285,7 @@ TEST_F(HostTest, WaitSleepsUntilTheDeadline)
     EXPECT_LT(CpuSeconds() - cpuBefore, 0.1);
 }
 
-enum class Answer { ClickOk, Enter, Escape, CloseButton };
+enum class Answer { ClickOk, Enter, Space, Escape, CloseButton };
 
 class HostDialogTest : public HostTest, public ::testing::WithParamInterface<Answer> {};
 
@@ -304,6 +304,12 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
     ::Window x = xvfb_->FindWindow("Error", 2000);
     ASSERT_NE(x, 0u);
     EXPECT_EQ(xvfb_->TransientFor(x), ownerX);
+    // Centred on its mapped owner.
+    int ownerLeft, ownerTop, ownerWidth, ownerHeight, left, top, width, height;
+    xvfb_->Geometry(ownerX, ownerLeft, ownerTop, ownerWidth, ownerHeight);
+    xvfb_->Geometry(x, left, top, width, height);
+    EXPECT_NEAR(left + width / 2, ownerLeft + ownerWidth / 2, 1);
+    EXPECT_NEAR(top + height / 2, ownerTop + ownerHeight / 2, 1);
     sdlhost::DialogLayout layout = sdlhost::LayoutDialog(text);
     Image expected(layout.width, layout.height);
     sdlhost::PaintDialog(layout, false, expected.pixels.data(), layout.width * 4);
@@ -325,6 +331,9 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
     case Answer::Enter:
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Return"});
         break;
+    case Answer::Space:
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "space"});
+        break;
     case Answer::Escape:
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
         break;
@@ -341,12 +350,13 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
 
 std::string AnswerName(const ::testing::TestParamInfo<Answer>& info)
 {
-    static const char* const names[] = {"ClickOk", "Enter", "Escape", "CloseButton"};
+    static const char* const names[] = {"ClickOk", "Enter", "Space", "Escape", "CloseButton"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostDialogTest,
-                         ::testing::Values(Answer::ClickOk, Answer::Enter, Answer::Escape, Answer::CloseButton),
+                         ::testing::Values(Answer::ClickOk, Answer::Enter, Answer::Space, Answer::Escape,
+                                           Answer::CloseButton),
                          AnswerName);
 
 struct Ramp {

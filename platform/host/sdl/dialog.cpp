@@ -1,5 +1,6 @@
-// The message box of the SDL host: a second window, drawn by us, answered by a click on OK, Enter, Escape
-// or the frame's close button. ShowDialog returns at once; the layer's loop keeps running (the owner's
+// The message box of the SDL host: a second window of the dialog type, transient for its owner, drawn by
+// us, answered by a click on OK, Space on it (the one button has the focus), Enter, Escape or the frame's
+// close button. ShowDialog returns at once; the layer's loop keeps running (the owner's
 // timer ticks too) and hears of the answer as a DialogAnswered event.
 #include "host/sdl/sdl_host.h"
 
@@ -53,7 +54,16 @@ void DialogEvent(host::DialogId id, const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
-            event.key.keysym.sym == SDLK_ESCAPE)
+            event.key.keysym.sym == SDLK_ESCAPE) {
+            Answer(id);
+        } else if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
+            dialog.pressed = true;
+            Paint(dialog);
+        }
+        break;
+    case SDL_KEYUP:
+        // A button pushed by Space clicks when the key comes up.
+        if (event.key.keysym.sym == SDLK_SPACE && dialog.pressed)
             Answer(id);
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -106,6 +116,7 @@ DialogId ShowDialog(WindowId owner, const char* title, const char* text)
         return 0;
     if (ownerWindow != nullptr)
         SDL_SetWindowModalFor(sdl, ownerWindow->sdl);
+    sdlhost::MarkAsDialog(sdl);
     DialogId id = SDL_GetWindowID(sdl);
     sdlhost::Dialog& dialog = g_dialogs[id];
     dialog.sdl = sdl;

@@ -7,11 +7,13 @@
 
 namespace {
 
-constexpr int kMargin = 20;
-constexpr int kMinWidth = 220;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 28;
-constexpr int kStripPadding = 12;
+constexpr int kTextSide = 12;  // left and right of the text
+constexpr int kTextTop = 10;
+constexpr int kTextBelow = 10;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kLabelPadding = 8;  // a label wider than the button widens it
+constexpr int kStripPadding = 6;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kStrip = 0xF0F0F0;
@@ -19,6 +21,8 @@ constexpr uint32_t kInk = 0x000000;
 constexpr uint32_t kButtonFace = 0xE1E1E1;
 constexpr uint32_t kButtonPressed = 0xCCE4F7;
 constexpr uint32_t kButtonBorder = 0x0078D7;  // the default button's frame
+
+const char kLabel[] = "OK";
 
 void Fill(uint32_t* pixels, int pitch, int x, int y, int width, int height, uint32_t colour)
 {
@@ -48,16 +52,16 @@ DialogLayout LayoutDialog(const char* text)
 
     int textWidth = 0;
     for (const std::string& l : layout.lines)
-        textWidth = std::max(textWidth, TextWidth(l.size(), kDialogScale));
-    layout.lineHeight = (kGlyphHeight + 2) * kDialogScale;
-    layout.textX = kMargin;
-    layout.textY = kMargin;
-    layout.buttonWidth = kButtonWidth;
-    layout.buttonHeight = kButtonHeight;
-    layout.width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinWidth});
-    int textBottom = kMargin + static_cast<int>(layout.lines.size()) * layout.lineHeight + kMargin;
-    layout.height = textBottom + kButtonHeight + 2 * kStripPadding;
-    layout.buttonX = (layout.width - kButtonWidth) / 2;
+        textWidth = std::max(textWidth, TextWidth(l));
+    layout.lineHeight = LineHeight();
+    layout.textX = kTextSide;
+    layout.textY = kTextTop;
+    layout.buttonWidth = std::max(kButtonWidth, TextWidth(kLabel) + 2 * kLabelPadding);
+    layout.buttonHeight = std::max(kButtonHeight, layout.lineHeight + 4);
+    layout.width = std::max(textWidth, layout.buttonWidth) + 2 * kTextSide;
+    int textBottom = kTextTop + static_cast<int>(layout.lines.size()) * layout.lineHeight + kTextBelow;
+    layout.height = textBottom + layout.buttonHeight + 2 * kStripPadding;
+    layout.buttonX = (layout.width - layout.buttonWidth) / 2;
     layout.buttonY = textBottom + kStripPadding;
     return layout;
 }
@@ -74,18 +78,15 @@ void PaintDialog(const DialogLayout& layout, bool pressed, uint32_t* pixels, int
     Fill(pixels, pitch, 0, 0, layout.width, stripTop, kWhite);
     Fill(pixels, pitch, 0, stripTop, layout.width, layout.height - stripTop, kStrip);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
-        const std::string& line = layout.lines[i];
         DrawText(pixels, layout.width, layout.height, pitch, layout.textX,
-                 layout.textY + static_cast<int>(i) * layout.lineHeight, line.data(), line.size(), kDialogScale, kInk);
+                 layout.textY + static_cast<int>(i) * layout.lineHeight, layout.lines[i], kInk);
     }
 
     Fill(pixels, pitch, layout.buttonX, layout.buttonY, layout.buttonWidth, layout.buttonHeight, kButtonBorder);
-    Fill(pixels, pitch, layout.buttonX + 2, layout.buttonY + 2, layout.buttonWidth - 4, layout.buttonHeight - 4,
+    Fill(pixels, pitch, layout.buttonX + 1, layout.buttonY + 1, layout.buttonWidth - 2, layout.buttonHeight - 2,
          pressed ? kButtonPressed : kButtonFace);
-    int labelWidth = TextWidth(2, kDialogScale);
-    int labelHeight = 7 * kDialogScale;  // capitals stand on rows 0 to 6
-    DrawText(pixels, layout.width, layout.height, pitch, layout.buttonX + (layout.buttonWidth - labelWidth) / 2,
-             layout.buttonY + (layout.buttonHeight - labelHeight) / 2, "OK", 2, kDialogScale, kInk);
+    DrawText(pixels, layout.width, layout.height, pitch, layout.buttonX + (layout.buttonWidth - TextWidth(kLabel)) / 2,
+             layout.buttonY + (layout.buttonHeight - layout.lineHeight) / 2, kLabel, kInk);
 }
 
 }  // namespace sdlhost

@@ -1,5 +1,7 @@
 // The look of the SDL host's message box: its size and the place of its parts for a given text, and its
-// picture. Lines are broken at '\n' only; the window grows to the longest line.
+// picture. Sized as the platform sizes a message box with one OK button and no icon: the text with a
+// margin, above a strip that holds a 75x23 button. Lines are broken at '\n' only; the window grows to
+// the longest line.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +9,6 @@
 #include <vector>
 
 namespace sdlhost {
-
-constexpr int kDialogScale = 2;  // font pixels per screen pixel, each way
 
 struct DialogLayout {
     int width, height;

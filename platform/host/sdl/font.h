@@ -1,23 +1,23 @@
-// The dialog's lettering: a 5x9 bitmap font of printable ASCII, drawn by us (rows 0 to 6 above the
-// baseline, 7 and 8 for descenders), scaled by whole pixels. Other bytes draw as a hollow box.
+// The dialog's lettering: the desktop's own sans-serif face, as fontconfig names it, drawn anti-aliased
+// through SDL_ttf and FreeType at the desktop's usual interface size (10 points at 96 dots an inch). When
+// no face can be found or opened, the bitmap font of font_bitmap.h, doubled, stands in. The face is chosen
+// once, on first use. Text is in the program's ANSI code page, taken as Latin-1.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace sdlhost {
 
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 9;
-constexpr int kGlyphAdvance = 6;  // one column between letters
+// The file of the face in use; empty when the bitmap font stands in.
+const std::string& DialogFontFile();
 
-// True where the glyph of `c` has ink at column x (0..4), row y (0..8).
-bool GlyphInk(unsigned char c, int x, int y);
+int TextWidth(const std::string& text);
+// From the top of one line to the top of the next; a line's ink lies within it.
+int LineHeight();
 
-int TextWidth(size_t length, int scale);
-
-// Draws one line of text with its top-left at (x, y), clipped to the buffer.
-void DrawText(uint32_t* pixels, int width, int height, int pitch, int x, int y, const char* text, size_t length,
-              int scale, uint32_t colour);
+// One line with its top-left at (x, y), blended over what the buffer holds, clipped to it.
+void DrawText(uint32_t* pixels, int width, int height, int pitch, int x, int y, const std::string& text,
+              uint32_t colour);
 
 }  // namespace sdlhost

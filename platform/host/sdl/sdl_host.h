@@ -31,11 +31,14 @@ struct Dialog {
     SDL_Window* sdl = nullptr;
     host::WindowId owner = 0;
     DialogLayout layout;
-    bool pressed = false;  // the OK button is held down
+    bool pressed = false;  // the OK button is held down, by the mouse or by Space
 };
 
 Window* FindWindow(host::WindowId id);
 Dialog* FindDialog(host::DialogId id);
+
+// On X11, gives the window the dialog type before it is first shown; elsewhere does nothing.
+void MarkAsDialog(SDL_Window* window);
 
 // The event pump hands a dialog's own SDL events here. An answer destroys the dialog's window and queues
 // a DialogAnswered.
