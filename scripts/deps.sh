@@ -7,7 +7,7 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
        libgtest-dev libbenchmark-dev)
 windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
-      python3 python3-pefile valgrind time)
+      python3 python3-pefile valgrind time googletest wine wine32:i386)
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
@@ -25,5 +25,9 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "installing: ${missing[*]}"
+# Wine runs the 32-bit .exe, so its i386 half comes from the i386 archive
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

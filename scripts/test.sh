@@ -14,4 +14,4 @@ ctest --test-dir build/test -j"$jobs" --output-on-failure
 # The Windows build and the fuzzers bring their own compilers and sanitizers; the soak would take long.
 cmake --preset asan >/dev/null
 cmake --build build/asan -j"$jobs"
-ctest --test-dir build/asan -j"$jobs" --output-on-failure -LE 'soak|windows|fuzz'
+ctest --test-dir build/asan -j"$jobs" --output-on-failure -LE 'soak|windows|wine|fuzz'

@@ -34,12 +34,12 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
            << " (no frame of the cycle matches; the nearest is srcY " << nearest << ")";
 }
 
-::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run)
+::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs)
 {
     run.x->RequestClose(run.window);
     int code = 0;
-    if (!run.program->WaitExit(2000, code))
-        return ::testing::AssertionFailure() << "still running two seconds after the close request";
+    if (!run.program->WaitExit(timeoutMs, code))
+        return ::testing::AssertionFailure() << "still running " << timeoutMs << " ms after the close request";
     if (code != 0)
         return ::testing::AssertionFailure() << "exit code " << code << "; stderr: " << run.program->Stderr();
     return ::testing::AssertionSuccess();

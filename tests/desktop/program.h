@@ -30,8 +30,8 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
                                        Image& capture, const std::string& name);
 
 // Asks the window to close as a window manager does; success when the program then ends with code 0
-// within two seconds.
-::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run);
+// within `timeoutMs`.
+::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs = 2000);
 
 // The process's resident memory now, in kilobytes.
 long ResidentKb(const Process& process);
