@@ -6,8 +6,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     WaveFormat wave;
-    if (!ParseWave(data, size, wave))
+    const char* why = nullptr;
+    if (!ParseWave(data, size, wave, &why)) {
+        if (!why)
+            std::abort();  // every refusal says why, for the packer's messages
         return 0;
+    }
     if (wave.frames == 0 || wave.blockAlign != wave.channels * wave.bitsPerSample / 8 || wave.samples < data ||
         wave.samples + wave.frames * wave.blockAlign > data + size)
         std::abort();

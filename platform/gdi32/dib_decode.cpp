@@ -2,6 +2,7 @@
 
 #include "common/little_endian.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -110,12 +111,12 @@ bool ChannelOf(uint32_t mask, DibChannel& channel)
     channel = {};
     if (!mask)
         return true;
-    int shift = __builtin_ctz(mask);
+    int shift = std::countr_zero(mask);
     uint32_t run = mask >> shift;
     if (run & (run + 1))
         return false;
     channel.shift = static_cast<uint8_t>(shift);
-    channel.bits = static_cast<uint8_t>(__builtin_popcount(run));
+    channel.bits = static_cast<uint8_t>(std::popcount(run));
     return true;
 }
 

@@ -4,7 +4,8 @@
 // by a pad byte (which a file's last chunk may omit). Every size is checked against the data: the RIFF size
 // may not claim more than is there, and no chunk may run past the RIFF's end. Accepted: uncompressed PCM
 // (format tag 1, or the extensible tag with the PCM sub-format), 1 or 2 channels, 8 or 16 bits, with a
-// consistent block alignment and at least one whole frame. Used by winmm and the fuzz targets.
+// consistent block alignment and at least one whole frame. Used by winmm, the resource packer's checks and the
+// fuzz targets.
 #pragma once
 
 #include <cstddef>
@@ -19,4 +20,5 @@ struct WaveFormat {
     size_t frames = 0;  // whole frames in the data chunk; a partial last frame is dropped
 };
 
-bool ParseWave(const void* data, size_t size, WaveFormat& out);
+// False for data the platform would not play; then `why`, when given, says what is wrong in a few words.
+bool ParseWave(const void* data, size_t size, WaveFormat& out, const char** why = nullptr);

@@ -1,6 +1,8 @@
 #include "rc_pack.h"
 
 #include "common/little_endian.h"
+#include "gdi32/dib_decode.h"
+#include "winmm/wave_format.h"
 
 #include <cstring>
 #include <fstream>
@@ -67,16 +69,50 @@ std::string QuotedString(const std::string& text)
 bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t& length, std::string& error)
 {
     constexpr size_t kFileHeader = 14;
+    if (size == 0) {
+        error = "empty file, not a bitmap";
+        return false;
+    }
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         error = "not a bitmap file (no \"BM\" signature)";
         return false;
     }
-    if (size <= kFileHeader + 4) {
-        error = "bitmap file too short to hold a header";
+    if (size < kFileHeader) {
+        error = "bitmap file too short to hold its file header";
+        return false;
+    }
+    // The program's loader reads exactly what the resource holds: the check is its own decoder's.
+    DibLayout layout;
+    const char* why = "";
+    if (!ParsePackedDib(data + kFileHeader, size - kFileHeader, layout, DibKind::Picture, &why)) {
+        error = why;
+        return false;
+    }
+    // The stored form drops the file header, so the pixels must follow the colour table with no gap.
+    uint64_t pixelsAt = kFileHeader + static_cast<uint64_t>(layout.rows - (data + kFileHeader));
+    uint32_t declared = ReadLe32(data + 10);
+    if (declared != pixelsAt) {
+        error = "the file header puts the pixels at byte " + std::to_string(declared) + ", not right after the " +
+                "colour table at byte " + std::to_string(pixelsAt);
         return false;
     }
     offset = kFileHeader;
     length = size - kFileHeader;
+    return true;
+}
+
+bool CheckWave(const uint8_t* data, size_t size, std::string& error)
+{
+    WaveFormat wave;
+    const char* why = "";
+    if (size == 0) {
+        error = "empty file, not a sound";
+        return false;
+    }
+    if (!ParseWave(data, size, wave, &why)) {
+        error = why;
+        return false;
+    }
     return true;
 }
 
@@ -225,6 +261,9 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
             if (!add(std::move(base)))
                 return false;
         } else {
+            std::string reason;
+            if (base.typeName == "WAVE" && !CheckWave(bytes.data(), bytes.size(), reason))
+                return fail("\"" + statement.file + "\": " + reason);
             base.size = bytes.size();
             if (!bytes.empty())
                 base.pieces.push_back({file, 0, bytes.size(), {}});

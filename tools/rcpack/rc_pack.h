@@ -3,8 +3,9 @@
 // BITMAP: the .bmp file less its 14-byte file header (a packed DIB). ICON: each image of the .ico file as an
 // RT_ICON resource, numbered from 1 across the whole script, plus an RT_GROUP_ICON directory laid out as the
 // platform's resource compiler does (a 6-byte header, then 14-byte entries naming the images). Other types:
-// the file's bytes as they are. A resource's bytes are pieces: slices of named files and a few literal bytes,
-// so the generated code can include the media files directly.
+// the file's bytes as they are. BITMAP and WAVE files are checked with the layer's own decoders, so the build
+// stops on a picture or sound the program could not load. A resource's bytes are pieces: slices of named files
+// and a few literal bytes, so the generated code can include the media files directly.
 #pragma once
 
 #include "rc_script.h"
@@ -33,8 +34,12 @@ struct PackedResource {
     std::vector<Piece> pieces;
 };
 
-// Where the packed DIB sits in a .bmp file. False, with a reason, when it is not one.
+// Where the packed DIB sits in a .bmp file. False, with a reason, when it is not one the program's loader
+// shows (the layer's own decoder decides), or when its pixels do not follow the header as the stored form needs.
 bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t& length, std::string& error);
+
+// A WAVE resource's file: false, with a reason, unless the layer's parser would play it.
+bool CheckWave(const uint8_t* data, size_t size, std::string& error);
 
 struct IconImageSlice {
     uint8_t width, height, colorCount;

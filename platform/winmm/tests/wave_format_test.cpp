@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace wave;
 
 namespace {
@@ -94,7 +96,7 @@ TEST(WaveFormat, EveryTruncationIsRejected)
     }
 }
 
-TEST(WaveFormat, MalformedFilesAreRejected)
+TEST(WaveFormat, MalformedFilesAreRejectedWithTheirReason)
 {
     Bytes notRiff = Stereo16(kFrames);
     notRiff[0] = 'r';
@@ -110,42 +112,48 @@ TEST(WaveFormat, MalformedFilesAreRejected)
     struct Case {
         const char* name;
         Bytes file;
+        const char* reason;  // a part of what the parser says
     };
     const Case cases[] = {
-        {"not RIFF", notRiff},
-        {"not WAVE", notWave},
-        {"RIFF size below the form type", Riff({fmt, data}, 3)},
-        {"RIFF size past the end", Riff({fmt, data}, 4 + fmt.size() + data.size() + 1)},
-        {"RIFF size 0xFFFFFFFF", Riff({fmt, data}, 0xFFFFFFFF)},
-        {"chunk size past the RIFF's end", Riff({fmt, Chunk("data", kData, kData.size() + 2)})},
-        {"chunk size 0xFFFFFFFF", Riff({fmt, Chunk("LIST", {}, 0xFFFFFFFF), data})},
-        {"unknown chunk past the end", Riff({fmt, data, Chunk("LIST", Bytes(4), 100)})},
-        {"bytes after the last chunk", trailing},
-        {"no fmt", Riff({data})},
-        {"no data", Riff({fmt})},
-        {"nothing but the form type", Riff({})},
-        {"fmt of 14 bytes", Riff({Chunk("fmt ", Bytes(kFormat.begin(), kFormat.begin() + 14)), data})},
-        {"two fmt chunks", Riff({fmt, fmt, data})},
-        {"two data chunks", Riff({fmt, data, data})},
-        {"floating point", Riff({Chunk("fmt ", Format(2, 8000, 32, 3)), data})},
-        {"ADPCM", Riff({Chunk("fmt ", Format(2, 8000, 4, 2, 4)), data})},
-        {"extensible floating point", Riff({Chunk("fmt ", Extensible(kFloatGuid)), data})},
-        {"extensible cut short", Riff({Chunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 30)), data})},
-        {"no channels", Riff({Chunk("fmt ", Format(0, 8000, 16, 1, 4)), data})},
-        {"three channels", Riff({Chunk("fmt ", Format(3, 8000, 16)), data})},
-        {"0 bits", Riff({Chunk("fmt ", Format(2, 8000, 0, 1, 4)), data})},
-        {"12 bits", Riff({Chunk("fmt ", Format(2, 8000, 12, 1, 4)), data})},
-        {"24 bits", Riff({Chunk("fmt ", Format(2, 8000, 24)), data})},
-        {"block align 0", Riff({Chunk("fmt ", Format(2, 8000, 16, 1, 0)), data})},
-        {"block align too large", Riff({Chunk("fmt ", Format(2, 8000, 16, 1, 6)), data})},
-        {"rate 0", Riff({Chunk("fmt ", Format(2, 0, 16)), data})},
-        {"rate 0xFFFFFFFF", Riff({Chunk("fmt ", Format(2, -1, 16)), data})},
-        {"empty data", Riff({fmt, Chunk("data", {})})},
-        {"data shorter than a frame", Riff({fmt, Chunk("data", {1, 2, 3})})},
+        {"not RIFF", notRiff, "not a RIFF WAVE"},
+        {"not WAVE", notWave, "not a RIFF WAVE"},
+        {"RIFF size below the form type", Riff({fmt, data}, 3), "smaller than its form type"},
+        {"RIFF size past the end", Riff({fmt, data}, 4 + fmt.size() + data.size() + 1), "RIFF size runs past"},
+        {"RIFF size 0xFFFFFFFF", Riff({fmt, data}, 0xFFFFFFFF), "RIFF size runs past"},
+        {"chunk size past the RIFF's end", Riff({fmt, Chunk("data", kData, kData.size() + 2)}), "chunk runs past"},
+        {"chunk size 0xFFFFFFFF", Riff({fmt, Chunk("LIST", {}, 0xFFFFFFFF), data}), "chunk runs past"},
+        {"unknown chunk past the end", Riff({fmt, data, Chunk("LIST", Bytes(4), 100)}), "chunk runs past"},
+        {"bytes after the last chunk", trailing, "too few for a chunk"},
+        {"no fmt", Riff({data}), "no format chunk"},
+        {"no data", Riff({fmt}), "no data chunk"},
+        {"nothing but the form type", Riff({}), "no format chunk"},
+        {"fmt of 14 bytes", Riff({Chunk("fmt ", Bytes(kFormat.begin(), kFormat.begin() + 14)), data}),
+         "shorter than 16"},
+        {"two fmt chunks", Riff({fmt, fmt, data}), "two format"},
+        {"two data chunks", Riff({fmt, data, data}), "two data"},
+        {"floating point", Riff({Chunk("fmt ", Format(2, 8000, 32, 3)), data}), "not PCM"},
+        {"ADPCM", Riff({Chunk("fmt ", Format(2, 8000, 4, 2, 4)), data}), "not PCM"},
+        {"extensible floating point", Riff({Chunk("fmt ", Extensible(kFloatGuid)), data}), "not PCM"},
+        {"extensible cut short", Riff({Chunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 30)), data}),
+         "cut short"},
+        {"no channels", Riff({Chunk("fmt ", Format(0, 8000, 16, 1, 4)), data}), "neither mono"},
+        {"three channels", Riff({Chunk("fmt ", Format(3, 8000, 16)), data}), "neither mono"},
+        {"0 bits", Riff({Chunk("fmt ", Format(2, 8000, 0, 1, 4)), data}), "neither 8 nor 16"},
+        {"12 bits", Riff({Chunk("fmt ", Format(2, 8000, 12, 1, 4)), data}), "neither 8 nor 16"},
+        {"24 bits", Riff({Chunk("fmt ", Format(2, 8000, 24)), data}), "neither 8 nor 16"},
+        {"block align 0", Riff({Chunk("fmt ", Format(2, 8000, 16, 1, 0)), data}), "block alignment"},
+        {"block align too large", Riff({Chunk("fmt ", Format(2, 8000, 16, 1, 6)), data}), "block alignment"},
+        {"rate 0", Riff({Chunk("fmt ", Format(2, 0, 16)), data}), "sample rate"},
+        {"rate 0xFFFFFFFF", Riff({Chunk("fmt ", Format(2, -1, 16)), data}), "sample rate"},
+        {"empty data", Riff({fmt, Chunk("data", {})}), "not one whole frame"},
+        {"data shorter than a frame", Riff({fmt, Chunk("data", {1, 2, 3})}), "not one whole frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WaveFormat wave;
-        EXPECT_FALSE(ParseWave(c.file.data(), c.file.size(), wave));
+        const char* why = nullptr;
+        EXPECT_FALSE(ParseWave(c.file.data(), c.file.size(), wave, &why));
+        ASSERT_NE(why, nullptr);
+        EXPECT_NE(std::string(why).find(c.reason), std::string::npos) << why;
     }
 }

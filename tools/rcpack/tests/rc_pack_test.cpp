@@ -1,5 +1,7 @@
 #include "rc_pack.h"
 
+#include "media_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,7 +104,8 @@ protected:
         fs::create_directories(dir_ / "art");
         Write("art/sprite.bmp", TinyBmp());
         Write("icon.ico", TwoImageIco());
-        Write("music.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
+        std::vector<int16_t> heard;
+        Write("music.wav", media_forms::WriteWave({1, 2, 3, 4}, media_forms::WaveForms()[0], heard));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -144,7 +147,8 @@ TEST_F(RcPack, StoresEachKindInItsForm)
     EXPECT_EQ(resources[0].size, bmp.size() - 14);
 
     EXPECT_EQ(resources[1].typeName, "WAVE");
-    EXPECT_EQ(Contents(resources[1]), (Bytes{'R', 'I', 'F', 'F', 1, 2, 3}));
+    std::vector<int16_t> heard;
+    EXPECT_EQ(Contents(resources[1]), media_forms::WriteWave({1, 2, 3, 4}, media_forms::WaveForms()[0], heard));
 
     // Icon images numbered from 1 across the script, each group naming its own.
     Bytes ico = TwoImageIco();
@@ -240,7 +244,7 @@ TEST_F(RcPack, ToolWritesSourceAndDependenciesOrStopsWithTheLine)
     std::string source = read(out);
     EXPECT_NE(source.find(".incbin \\\"" + (dir_ / "art/sprite.bmp").string() + "\\\", 14, 44"), std::string::npos)
         << source;
-    EXPECT_NE(source.find("{\"WAVE\", 0, 105, 1033, zorva_resource_1, 7u}"), std::string::npos) << source;
+    EXPECT_NE(source.find("{\"WAVE\", 0, 105, 1033, zorva_resource_1, 52u}"), std::string::npos) << source;
     EXPECT_NE(source.find("SetModuleResources(&kTable)"), std::string::npos);
     std::string deps = read(dep);
     EXPECT_EQ(deps.rfind(out.string() + ":", 0), 0u) << deps;
@@ -250,4 +254,113 @@ TEST_F(RcPack, ToolWritesSourceAndDependenciesOrStopsWithTheLine)
     EXPECT_EQ(read(log), "rcpack: error: " + (dir_ / "app.rc").string() + ":2: cannot read \"gone.bmp\" (" +
                              (dir_ / "gone.bmp").string() + ")\n");
     EXPECT_FALSE(fs::exists(out)) << "a failed run must not leave a stale table behind";
+}
+
+namespace {
+
+// A small picture of more colours than a 4-bit table holds, with runs and stretches of single pixels.
+support::Image SmallPicture()
+{
+    support::Image picture(9, 5);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.At(x, y) = x < 3 ? 0x203040u * y : 0x123456u * static_cast<uint32_t>(x * 7 + y);
+    return picture;
+}
+
+}  // namespace
+
+TEST_F(RcPack, EveryFormTheLoaderReadsIsPacked)
+{
+    std::string script;
+    int id = 1;
+    for (const media_forms::DibForm& form : media_forms::DibForms()) {
+        support::Image shown;
+        std::string name = "picture" + std::to_string(id) + ".bmp";
+        Write(name, media_forms::WriteBmp(SmallPicture(), form, shown));
+        script += std::to_string(id++) + " BITMAP \"" + name + "\"\n";
+    }
+    std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768, 5, 7, 9}, heard;
+    for (const media_forms::WaveForm& form : media_forms::WaveForms()) {
+        std::string name = "sound" + std::to_string(id) + ".wav";
+        Write(name, media_forms::WriteWave(samples, form, heard));
+        script += std::to_string(id++) + " WAVE \"" + name + "\"\n";
+    }
+    std::vector<PackedResource> resources;
+    std::vector<fs::path> inputs;
+    std::string error;
+    EXPECT_TRUE(PackScript(Script(script), resources, inputs, error)) << error;
+    EXPECT_EQ(resources.size(), static_cast<size_t>(id - 1));
+}
+
+TEST_F(RcPack, MediaTheProgramCouldNotLoadStopTheBuild)
+{
+    struct Case {
+        std::string name;
+        Bytes file;
+        const char* type;
+    };
+    std::vector<Case> cases;
+    auto cuts = [&](const std::string& name, const Bytes& whole, const char* type, size_t headerEnd) {
+        for (size_t size : {size_t{0}, size_t{1}, size_t{10}, headerEnd - 1, headerEnd, whole.size() / 2,
+                            whole.size() - 2, whole.size() - 1})
+            if (size < whole.size())
+                cases.push_back(
+                    {name + " cut to " + std::to_string(size), Bytes(whole.begin(), whole.begin() + size), type});
+    };
+    for (const media_forms::DibForm& form : media_forms::DibForms()) {
+        support::Image shown;
+        Bytes bmp = media_forms::WriteBmp(SmallPicture(), form, shown);
+        cuts(form.name, bmp, "BITMAP", 14 + form.header);
+        // A run-length picture may end early (the rest is black), so only uncompressed rows show a wrong size.
+        if (form.header > 12 && form.compression != 1 && form.compression != 2) {
+            Bytes wide = bmp;
+            wide[18] = 90;  // width 90: the rows no longer fit
+            cases.push_back({std::string(form.name) + ", wrong size", wide, "BITMAP"});
+        }
+        Bytes gap = bmp;
+        gap[10] += 4;  // the file header puts the pixels four bytes later than the stored form can
+        cases.push_back({std::string(form.name) + ", pixels after a gap", gap, "BITMAP"});
+    }
+    std::vector<int16_t> samples(64, 100), heard;
+    for (const media_forms::WaveForm& form : media_forms::WaveForms())
+        cuts(form.name, media_forms::WriteWave(samples, form, heard), "WAVE", form.extensible ? 68 : 44);
+    Bytes floatWave = media_forms::WriteWave(samples, media_forms::WaveForms()[0], heard);
+    floatWave[20] = 3;
+    Bytes monoAsStereo = media_forms::WriteWave(samples, media_forms::WaveForms()[1], heard);
+    monoAsStereo[22] = 2;
+    Bytes tooLong = media_forms::WriteWave(samples, media_forms::WaveForms()[0], heard);
+    tooLong[40] += 2;  // the data chunk claims more than the file holds
+    support::Image shown;
+    const Bytes otherFormats[] = {
+        {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0},
+        {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0},
+    };
+    for (const Bytes& other : otherFormats) {
+        cases.push_back({"another picture format", other, "BITMAP"});
+        cases.push_back({"another format as a sound", other, "WAVE"});
+    }
+    cases.push_back({"a picture as a sound", media_forms::WriteBmp(SmallPicture(), {"24"}, shown), "WAVE"});
+    cases.push_back({"floating-point samples", floatWave, "WAVE"});
+    cases.push_back({"mono samples said to be stereo", monoAsStereo, "WAVE"});
+    cases.push_back({"a data chunk longer than the file", tooLong, "WAVE"});
+    Bytes rle = media_forms::WriteBmp(SmallPicture(), {"RLE8", 40, 8, 1}, shown);
+    rle.resize(rle.size() - 2);  // the end-of-picture mark lost, and the header's image size with it
+    for (int i = 0; i < 4; ++i)
+        rle[34 + i] = 0;
+    cases.push_back({"run-length data without its end", rle, "BITMAP"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("bad.bin", c.file);
+        fs::path script = Script(std::string("// media\n\n1 ") + c.type + " \"bad.bin\"\n");
+        std::vector<PackedResource> resources;
+        std::vector<fs::path> inputs;
+        std::string error;
+        EXPECT_FALSE(PackScript(script, resources, inputs, error));
+        std::string where = script.string() + ":3: \"bad.bin\": ";
+        EXPECT_EQ(error.substr(0, where.size()), where) << error;
+        EXPECT_GT(error.size(), where.size() + 8) << "says what is wrong";
+    }
 }
