@@ -60,7 +60,7 @@ void BM_HostPresent(benchmark::State& state)
     } else {
         FillFrame(surface.pixels, width, height, surface.pitch);
         for (auto _ : state)
-            host::Present(window);
+            host::Present(window, host::Rect{0, 0, width, height});
         SetFrameBytes(state);
     }
     host::DestroyWindow(window);

@@ -91,7 +91,7 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     if (!drawn)
         GdiRasterize(blit);
     if (dst->drawn)
-        dst->drawn(dst->context);
+        dst->drawn(dst->context, RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height});
     return TRUE;
 }
 

@@ -19,9 +19,10 @@ struct PixelBuffer {
 
 // A DC that draws onto pixels someone else owns (a window's surface). `fetch` is asked for the current
 // pixels at every drawing call, so the surface may move or change size between calls; `drawn` hears of
-// every call that changed them. Freed with GdiDeleteSurfaceDC.
+// every call that changed them, with the rectangle it changed (inside the pixels, never empty). Freed with
+// GdiDeleteSurfaceDC.
 using SurfaceFetch = PixelBuffer (*)(void* context);
-using SurfaceDrawn = void (*)(void* context);
+using SurfaceDrawn = void (*)(void* context, const RECT& changed);
 HDC GdiCreateSurfaceDC(SurfaceFetch fetch, SurfaceDrawn drawn, void* context);
 void GdiDeleteSurfaceDC(HDC hdc);
 

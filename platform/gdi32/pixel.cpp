@@ -55,6 +55,6 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
         std::memcpy(at, &value, 4);
     }
     if (dc->drawn)
-        dc->drawn(dc->context);
+        dc->drawn(dc->context, RECT{x, y, x + 1, y + 1});
     return color;
 }

@@ -26,6 +26,12 @@ struct Surface {
     int pitch;
 };
 
+// Pixels of a surface, its top-left at (x, y).
+struct Rect {
+    int x, y;
+    int width, height;
+};
+
 enum class Placement { Normal, Minimized, Maximized };
 
 struct WindowDesc {
@@ -74,8 +80,9 @@ void SetPlacement(WindowId window, Placement placement);
 // Asks for a new client size (restored windows); the result arrives as a ClientSized event.
 void SetClientSize(WindowId window, int width, int height);
 Surface WindowSurface(WindowId window);
-// Puts the whole surface on screen at once.
-void Present(WindowId window);
+// Puts `drawn` (what changed since the last present, inside the surface) on screen at once; the whole
+// surface instead when the window was shown, exposed, resized or placed since.
+void Present(WindowId window, const Rect& drawn);
 
 // The screen the windows live on, for maximising.
 void ScreenSize(int& width, int& height);

@@ -1,12 +1,15 @@
 // Painting: GetDC, ReleaseDC, InvalidateRect, UpdateWindow, BeginPaint, EndPaint, and presenting.
 //
 // Each window has one DC for its whole life, drawing straight onto its host surface; every drawing call
-// marks the window dirty. The invalid region is the whole client area or nothing, so InvalidateRect
+// marks the part it changed dirty. The invalid region is the whole client area or nothing, so InvalidateRect
 // ignores its rectangle and BeginPaint's rcPaint is the whole client area. Dirty windows go to the host
-// once the thread has nothing left to do, so the host only ever shows whole frames.
+// once the thread has nothing left to do, with the union of what was drawn, so the host only ever shows
+// whole frames and uploads only what changed.
 #include "gdi32/gdi_internal.h"
 #include "user_internal.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,9 +21,18 @@ PixelBuffer FetchSurface(void* context)
     return PixelBuffer{surface.pixels, surface.width, surface.height, surface.pitch};
 }
 
-void MarkDrawn(void* context)
+void MarkDrawn(void* context, const RECT& changed)
 {
-    static_cast<Window*>(context)->dirty = true;
+    Window& window = *static_cast<Window*>(context);
+    if (!window.dirty) {
+        window.dirty = true;
+        window.drawn = changed;
+        return;
+    }
+    window.drawn.left = std::min(window.drawn.left, changed.left);
+    window.drawn.top = std::min(window.drawn.top, changed.top);
+    window.drawn.right = std::max(window.drawn.right, changed.right);
+    window.drawn.bottom = std::max(window.drawn.bottom, changed.bottom);
 }
 
 bool Paintable(const Window& window)
@@ -56,15 +68,16 @@ Window* UserWindowToPaint(HWND filter)
 void UserPresentDirtyWindows()
 {
     // Gathered first: a host may run code of its own while presenting, which may make or end windows.
-    std::vector<host::WindowId> dirty;
+    std::vector<std::pair<host::WindowId, host::Rect>> dirty;
     UserWindows().ForEach([&dirty](Window& window) {
         if (window.dirty && Paintable(window)) {
             window.dirty = false;
-            dirty.push_back(window.hostWindow);
+            const RECT& r = window.drawn;
+            dirty.push_back({window.hostWindow, host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}});
         }
     });
-    for (host::WindowId id : dirty)
-        host::Present(id);
+    for (const auto& [id, drawn] : dirty)
+        host::Present(id, drawn);
 }
 
 HDC WINAPI GetDC(HWND hWnd)

@@ -47,6 +47,7 @@ struct Window {
     bool invalid = false;  // the whole client area waits for WM_PAINT
     bool erase = false;    // and its background for WM_ERASEBKGND
     bool dirty = false;    // drawn since the host last presented it
+    RECT drawn{};          // ... this much of it, a union of what each drawing call changed
     bool destroying = false;
 };
 

@@ -130,9 +130,24 @@ TEST_P(HostDepthTest, WindowShowsWhatThePresentedSurfaceHolds)
     ASSERT_EQ(surface.width, 320);
     ASSERT_EQ(surface.height, 200);
     Fill(surface);
-    host::Present(id);
+    host::Present(id, host::Rect{0, 0, surface.width, surface.height});
     // A 16-bit display keeps 5 or 6 bits of each channel.
-    EXPECT_TRUE(desktop::SameImage(PatternImage(320, 200), xvfb_->Capture(x), depth == 24 ? 0 : 8, "window"));
+    const int tolerance = depth == 24 ? 0 : 8;
+    EXPECT_TRUE(desktop::SameImage(PatternImage(320, 200), xvfb_->Capture(x), tolerance, "window"));
+
+    // Only the part named goes on screen: the rest keeps the frame before.
+    Image expected = PatternImage(320, 200);
+    const host::Rect part{40, 30, 100, 50};
+    for (int row = 0; row < surface.height; ++row)
+        for (int column = 0; column < surface.width; ++column) {
+            uint32_t inverted = ~Pattern(column, row) & 0xFFFFFF;
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(surface.pixels) + row * surface.pitch)[column] =
+                inverted;
+            if (column >= part.x && column < part.x + part.width && row >= part.y && row < part.y + part.height)
+                expected.At(column, row) = inverted;
+        }
+    host::Present(id, part);
+    EXPECT_TRUE(desktop::SameImage(expected, xvfb_->Capture(x), tolerance, "window part"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, HostDepthTest, ::testing::Values(24, 16));
@@ -157,7 +172,7 @@ TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
     ASSERT_EQ(surface.width, 500);
     ASSERT_EQ(surface.height, 260);
     Fill(surface);
-    host::Present(id);
+    host::Present(id, host::Rect{0, 0, surface.width, surface.height});
     EXPECT_TRUE(desktop::SameImage(PatternImage(500, 260), xvfb_->Capture(x), 0, "resized"));
 }
 

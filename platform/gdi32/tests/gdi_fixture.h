@@ -77,6 +77,7 @@ struct TestSurface {
     int height = 0;
     int fetches = 0;
     int drawn = 0;
+    std::vector<RECT> changed;  // as reported, one per drawing call
     HDC hdc = nullptr;
 
     TestSurface(int w, int h, uint32_t fill = 0)
@@ -102,7 +103,12 @@ struct TestSurface {
         self->fetches++;
         return {self->pixels.empty() ? nullptr : self->pixels.data(), self->width, self->height, self->width * 4};
     }
-    static void Drawn(void* context) { static_cast<TestSurface*>(context)->drawn++; }
+    static void Drawn(void* context, const RECT& changed)
+    {
+        auto* self = static_cast<TestSurface*>(context);
+        self->drawn++;
+        self->changed.push_back(changed);
+    }
 };
 
 // Values that name no live object of any kind, for misuse tables. `witness` lives in the slot that the stale

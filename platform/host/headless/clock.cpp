@@ -136,8 +136,10 @@ void MaximizeAt(uint64_t time)
 void UncoverAt(uint64_t time)
 {
     Script(time, [] {
-        if (HostWindow* window = NewestLiveWindow())
+        if (HostWindow* window = NewestLiveWindow()) {
+            window->presentWhole = true;
             Push(host::EventKind::Exposed, window->info.id);
+        }
     });
 }
 

@@ -49,7 +49,9 @@ void AnswerDialogAt(uint64_t time);
 // Runs `hook` when the clock reaches `time`, while the program waits.
 void At(uint64_t time, std::function<void()> hook);
 
-// Called on every present, with the pixels presented.
+// Called on every present, with what the window's screen shows after it: only what each present said was
+// drawn comes from the surface (all of it after a show, an uncover or a size change), so a part drawn but
+// not reported shows stale pixels. The screen is kept while a hook is set; setting one presents whole.
 using PresentHook = std::function<void(host::WindowId window, const host::Surface& surface)>;
 void OnPresent(PresentHook hook);
 
@@ -67,6 +69,7 @@ struct WindowInfo {
     std::vector<uint32_t> icon;  // as given in the WindowDesc; empty when none
     int iconWidth = 0, iconHeight = 0;
     int presents = 0;
+    host::Rect presented{};  // what the last present put on screen
 };
 
 // Every window made since Reset, oldest first; destroyed ones stay, marked.

@@ -15,6 +15,9 @@ namespace headless {
 struct HostWindow {
     WindowInfo info;
     std::vector<uint32_t> pixels;  // clientWidth x clientHeight, rows top-down
+    // What presents put on screen, kept while a present hook watches: the hook sees this, not the surface.
+    std::vector<uint32_t> screen;
+    bool presentWhole = true;  // shown, exposed or resized since the last present
     int restoredWidth = 0, restoredHeight = 0;
     bool restoreToMaximized = false;  // minimised from maximised
 };

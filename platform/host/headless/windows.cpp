@@ -2,8 +2,11 @@
 //
 // A size change, asked for by the layer or made by the scripted user, takes effect at once with a fresh
 // black surface, and a ClientSized event follows. Nothing is clamped; a maximised window fills the
-// headless screen less the classic frame. Presents are counted and shown to the test's hook.
+// headless screen less the classic frame. Presents are counted, and what they put on screen is shown to the
+// test's hook.
 #include "headless_state.h"
+
+#include <algorithm>
 
 namespace headless {
 namespace {
@@ -19,14 +22,40 @@ void Resize(HostWindow& window, int width, int height)
     window.info.clientWidth = width;
     window.info.clientHeight = height;
     window.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    window.screen.clear();
+    window.presentWhole = true;
 }
 
-host::Surface SurfaceOf(HostWindow& window)
+// The part of the surface that a present puts on screen.
+host::Rect Presented(const HostWindow& window, const host::Rect& drawn)
+{
+    const int width = window.info.clientWidth, height = window.info.clientHeight;
+    if (window.presentWhole)
+        return host::Rect{0, 0, width, height};
+    int left = std::max(drawn.x, 0), top = std::max(drawn.y, 0);
+    int right = std::min(drawn.x + std::max(drawn.width, 0), width);
+    int bottom = std::min(drawn.y + std::max(drawn.height, 0), height);
+    if (right <= left || bottom <= top)
+        return host::Rect{0, 0, 0, 0};
+    return host::Rect{left, top, right - left, bottom - top};
+}
+
+void Show(HostWindow& window, const host::Rect& area)
+{
+    const size_t width = static_cast<size_t>(window.info.clientWidth);
+    window.screen.resize(window.pixels.size());
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const size_t at = y * width + area.x;
+        std::copy_n(window.pixels.begin() + at, area.width, window.screen.begin() + at);
+    }
+}
+
+host::Surface SurfaceOf(HostWindow& window, std::vector<uint32_t>& pixels)
 {
     host::Surface surface{};
-    if (window.pixels.empty())
+    if (pixels.empty())
         return surface;
-    surface.pixels = window.pixels.data();
+    surface.pixels = pixels.data();
     surface.width = window.info.clientWidth;
     surface.height = window.info.clientHeight;
     surface.pitch = window.info.clientWidth * static_cast<int>(sizeof(uint32_t));
@@ -88,6 +117,8 @@ void SetScreenSize(int width, int height)
 void OnPresent(PresentHook hook)
 {
     State().onPresent = std::move(hook);
+    for (HostWindow& window : State().windows)
+        window.presentWhole = true;
 }
 
 void OnShow(std::function<void(host::WindowId)> hook)
@@ -111,7 +142,7 @@ host::WindowId NewestWindow()
 host::Surface Pixels(host::WindowId id)
 {
     HostWindow* window = FindWindow(id);
-    return window ? SurfaceOf(*window) : host::Surface{};
+    return window ? SurfaceOf(*window, window->pixels) : host::Surface{};
 }
 
 int PresentCount(host::WindowId id)
@@ -163,8 +194,11 @@ void SetVisible(WindowId id, bool visible)
     headless::HostWindow* window = headless::FindWindow(id);
     if (!window || window->info.destroyed)
         return;
-    if (visible && !window->info.visible && headless::State().onShow)
-        headless::State().onShow(id);
+    if (visible && !window->info.visible) {
+        window->presentWhole = true;
+        if (headless::State().onShow)
+            headless::State().onShow(id);
+    }
     window->info.visible = visible;
 }
 
@@ -199,17 +233,21 @@ Surface WindowSurface(WindowId id)
     headless::HostWindow* window = headless::FindWindow(id);
     if (!window || window->info.destroyed)
         return Surface{};
-    return headless::SurfaceOf(*window);
+    return headless::SurfaceOf(*window, window->pixels);
 }
 
-void Present(WindowId id)
+void Present(WindowId id, const Rect& drawn)
 {
     headless::HostWindow* window = headless::FindWindow(id);
     if (!window || window->info.destroyed)
         return;
     ++window->info.presents;
-    if (headless::State().onPresent)
-        headless::State().onPresent(id, headless::SurfaceOf(*window));
+    window->info.presented = headless::Presented(*window, drawn);
+    window->presentWhole = false;
+    if (!headless::State().onPresent)
+        return;
+    headless::Show(*window, window->info.presented);
+    headless::State().onPresent(id, headless::SurfaceOf(*window, window->screen));
 }
 
 void ScreenSize(int& width, int& height)

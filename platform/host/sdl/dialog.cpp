@@ -19,7 +19,7 @@ void Paint(sdlhost::Dialog& dialog)
     const sdlhost::DialogLayout& layout = dialog.layout;
     std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
     sdlhost::PaintDialog(layout, dialog.pressed, pixels.data(), layout.width * 4);
-    sdlhost::CopyToSurface(pixels.data(), layout.width, layout.height, layout.width * 4, surface);
+    sdlhost::CopyToSurface(pixels.data(), layout.width * 4, SDL_Rect{0, 0, layout.width, layout.height}, surface);
     SDL_UpdateWindowSurface(dialog.sdl);
 }
 

@@ -25,6 +25,9 @@ struct Window {
     std::vector<uint32_t> shadow;
     int shadowWidth = 0;
     int shadowHeight = 0;
+    // Shown, exposed, resized or placed since the last present: the next one puts the whole surface on screen.
+    bool presentWhole = true;
+    const void* presentedPixels = nullptr;  // the surface the last present showed
 };
 
 struct Dialog {
@@ -44,8 +47,9 @@ void MarkAsDialog(SDL_Window* window);
 // a DialogAnswered.
 void DialogEvent(host::DialogId id, const SDL_Event& event);
 
-// Copies XRGB pixels onto an SDL surface of any format SDL can convert to.
-void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* surface);
+// Copies the `area` of XRGB pixels (`pitch` bytes a row) onto the same place of an SDL surface of any format
+// SDL can convert to.
+void CopyToSurface(const uint32_t* pixels, int pitch, const SDL_Rect& area, SDL_Surface* surface);
 
 void QueueEvent(const host::Event& event);
 

@@ -27,14 +27,15 @@ Window* FindWindow(host::WindowId id)
     return found == g_windows.end() ? nullptr : &found->second;
 }
 
-void CopyToSurface(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* surface)
+void CopyToSurface(const uint32_t* pixels, int pitch, const SDL_Rect& area, SDL_Surface* surface)
 {
-    width = std::min(width, surface->w);
-    height = std::min(height, surface->h);
-    if (width <= 0 || height <= 0)
+    SDL_Rect bounds{0, 0, surface->w, surface->h}, part;
+    if (!SDL_IntersectRect(&area, &bounds, &part))
         return;
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels, pitch, surface->format->format, surface->pixels,
-                      surface->pitch);
+    const auto* from = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(part.y) * pitch + part.x * 4;
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(part.y) * surface->pitch +
+               part.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from, pitch, surface->format->format, to, surface->pitch);
 }
 
 }  // namespace sdlhost
@@ -86,8 +87,10 @@ void DestroyWindow(WindowId id)
 
 void SetVisible(WindowId id, bool visible)
 {
-    if (sdlhost::Window* window = sdlhost::FindWindow(id))
+    if (sdlhost::Window* window = sdlhost::FindWindow(id)) {
+        window->presentWhole = true;
         visible ? SDL_ShowWindow(window->sdl) : SDL_HideWindow(window->sdl);
+    }
 }
 
 void SetPlacement(WindowId id, Placement placement)
@@ -95,6 +98,7 @@ void SetPlacement(WindowId id, Placement placement)
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)
         return;
+    window->presentWhole = true;
     switch (placement) {
     case Placement::Normal:
         SDL_RestoreWindow(window->sdl);
@@ -110,8 +114,10 @@ void SetPlacement(WindowId id, Placement placement)
 
 void SetClientSize(WindowId id, int width, int height)
 {
-    if (sdlhost::Window* window = sdlhost::FindWindow(id))
+    if (sdlhost::Window* window = sdlhost::FindWindow(id)) {
+        window->presentWhole = true;
         SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+    }
 }
 
 Surface WindowSurface(WindowId id)
@@ -132,20 +138,27 @@ Surface WindowSurface(WindowId id)
     return Surface{window->shadow.data(), surface->w, surface->h, surface->w * 4};
 }
 
-void Present(WindowId id)
+void Present(WindowId id, const Rect& drawn)
 {
     sdlhost::Window* window = sdlhost::FindWindow(id);
-    if (window == nullptr)
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window->sdl) : nullptr;
+    if (surface == nullptr)
         return;
-    if (!window->shadow.empty()) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
-        // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
-        if (surface == nullptr || surface->w != window->shadowWidth || surface->h != window->shadowHeight)
+    SDL_Rect area{0, 0, surface->w, surface->h};
+    if (!window->presentWhole && surface->pixels == window->presentedPixels) {
+        SDL_Rect asked{drawn.x, drawn.y, std::max(drawn.width, 0), std::max(drawn.height, 0)};
+        if (!SDL_IntersectRect(&asked, &area, &area))
             return;
-        sdlhost::CopyToSurface(window->shadow.data(), window->shadowWidth, window->shadowHeight,
-                               window->shadowWidth * 4, surface);
     }
-    SDL_UpdateWindowSurface(window->sdl);
+    if (!window->shadow.empty()) {
+        // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
+        if (surface->w != window->shadowWidth || surface->h != window->shadowHeight)
+            return;
+        sdlhost::CopyToSurface(window->shadow.data(), window->shadowWidth * 4, area, surface);
+    }
+    window->presentWhole = false;
+    window->presentedPixels = surface->pixels;
+    SDL_UpdateWindowSurfaceRects(window->sdl, &area, 1);
 }
 
 }  // namespace host

@@ -224,6 +224,28 @@ TEST_F(Painting, ATickDueWithAPaintDrawsAfterIt)
     }
 }
 
+// The host is given the union of what each drawing call changed since the last present, trimmed by gdi32's
+// clipping, and nothing of what was drawn before.
+TEST_F(Painting, ThePresentNamesTheUnionOfWhatWasDrawn)
+{
+    HWND hWnd = CreateShown(308, 227);  // a 300x200 client area
+    HDC hdc = GetDC(hWnd);
+    HBRUSH brush = CreateSolidBrush(RGB(9, 8, 7));
+    RECT first{10, 20, 30, 25};
+    FillRect(hdc, &first, brush);
+    Drain();
+    SetPixel(hdc, 50, 40, RGB(1, 2, 3));
+    RECT beyond{290, 5, 400, 7};  // clipped at the right edge
+    FillRect(hdc, &beyond, brush);
+    Drain();
+    DeleteObject(brush);
+    host::Rect presented = headless::Windows().back().presented;
+    EXPECT_EQ(presented.x, 50);
+    EXPECT_EQ(presented.y, 5);
+    EXPECT_EQ(presented.width, 250);
+    EXPECT_EQ(presented.height, 36);
+}
+
 TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)
 {
     HWND hWnd = CreateShown();

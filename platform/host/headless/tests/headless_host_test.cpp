@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 host::WindowId MakeWindow(int width = 100, int height = 80)
@@ -99,6 +102,60 @@ TEST_F(HeadlessHost, ARunThatCannotEndIsAbortedLoudly)
     EXPECT_DEATH(host::WaitEvent(host::kNoDeadline, event), "headless host: waited with nothing scripted");
 }
 
+// The screen takes from the surface only what a present names, and all of it after a show, an uncover or a
+// size change, so a test sees what a real display would show of a layer that reports too little.
+TEST_F(HeadlessHost, APresentShowsWhatItNamesAndAllOfItAfterTheWindowChanged)
+{
+    host::WindowId window = MakeWindow(4, 3);
+    std::vector<uint32_t> screen;
+    headless::OnPresent(
+        [&](host::WindowId, const host::Surface& surface) { screen.assign(surface.pixels, surface.pixels + 12); });
+    auto paint = [&](uint32_t value) {
+        host::Surface surface = host::WindowSurface(window);
+        std::fill(surface.pixels, surface.pixels + surface.width * surface.height, value);
+    };
+    auto expect = [&](uint32_t inside, uint32_t outside, int x, int y, int w, int h) {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) {
+                bool in = column >= x && column < x + w && row >= y && row < y + h;
+                ASSERT_EQ(screen[row * 4 + column], in ? inside : outside) << column << "," << row;
+            }
+    };
+    const host::Rect part{1, 1, 2, 1};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool whole;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"uncovered", [] { headless::UncoverAt(0); }, true},
+        {"resized", [&] { host::SetClientSize(window, 4, 3); }, true},
+        {"hidden and shown",
+         [&] {
+             host::SetVisible(window, false);
+             host::SetVisible(window, true);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        paint(1);
+        host::Present(window, host::Rect{-5, -5, 50, 50});  // trimmed to the surface
+        expect(1, 1, 0, 0, 4, 3);
+        c.change();
+        host::Event event;
+        while (host::WaitEvent(host::Now(), event)) {
+        }
+        paint(2);
+        host::Present(window, part);
+        EXPECT_EQ(headless::Windows()[0].presented.width, c.whole ? 4 : 2);
+        if (c.whole)
+            expect(2, 2, 0, 0, 4, 3);
+        else
+            expect(2, 1, part.x, part.y, part.width, part.height);
+    }
+}
+
 TEST_F(HeadlessHost, RefusalsAndPresentsAreRecorded)
 {
     std::string reason;
@@ -120,8 +177,8 @@ TEST_F(HeadlessHost, RefusalsAndPresentsAreRecorded)
         ++hooked;
     });
     host::WindowSurface(window).pixels[5] = 0x123456;
-    host::Present(window);
-    host::Present(window);
+    host::Present(window, host::Rect{1, 1, 1, 1});
+    host::Present(window, host::Rect{1, 1, 1, 1});
     EXPECT_EQ(hooked, 2);
     EXPECT_EQ(headless::PresentCount(window), 2);
     host::DestroyWindow(window);
