@@ -12,6 +12,7 @@
 #include "compose/draw_surface.h"
 #include "compose/frame_sequencer.h"
 #include "gdi32/gdi_internal.h"
+#include "gdi32/raster.h"
 #include "host/headless/headless.h"
 #include "media/picture_set.h"
 
@@ -222,6 +223,41 @@ BENCHMARK(BM_FrameTick)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The deferred layers on and off in alternate ticks of one run, so that both see the same machine.
+// Counter: saving, 1 - (time on) / (time off).
+void BM_DeferredOnOff(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    HWND hWnd = TheWindow();
+    MoveWindow(hWnd, 0, 0, width + 8, height + 27, TRUE);
+    ResizeSurface(&surface);
+    using Clock = std::chrono::steady_clock;
+    double time[2] = {0, 0};
+    long ticks = 0;
+    frameCount = 0;
+    for (auto _ : state) {
+        for (bool on : {ticks % 2 == 0, ticks % 2 != 0}) {
+            GdiSetDeferredLayers(on);
+            auto t0 = Clock::now();
+            FrameTick();
+            time[on] += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        ++ticks;
+    }
+    GdiSetDeferredLayers(true);
+    state.counters["on_us"] = time[1] / ticks * 1e6;
+    state.counters["off_us"] = time[0] / ticks * 1e6;
+    state.counters["saving"] = 1 - time[1] / time[0];
+}
+
+BENCHMARK(BM_DeferredOnOff)
+    ->Args({692, 689})
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

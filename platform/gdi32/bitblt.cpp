@@ -57,9 +57,7 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     blit.dst = GdiDcPixels(*dst, true, false);
     Clip(dx, dy, sx, sy, w, h, blit.dst.width, blit.dst.height);
     if (src) {
-        blit.src = GdiDcPixels(*src, false, false);
-        if (src->memory)
-            GdiSettle(*GdiFindBitmap(src->bitmap));  // the pending layers are for GdiDeferLayer to judge
+        blit.src = GdiDcPixels(*src, false, false);  // the pending layers are for GdiDeferLayer to judge
         Clip(sx, sy, dx, dy, w, h, blit.src.width, blit.src.height);
     }
     if (GdiRopUsesPattern(blit.rop3)) {
@@ -85,10 +83,8 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     blit.srcY = static_cast<int>(sy);
     blit.width = static_cast<int>(w);
     blit.height = static_cast<int>(h);
-    bool drawn = GdiDeferLayer(blit, dst->memory ? dst->bitmap : 0, src && src->memory ? src->bitmap : 0);
-    if (!drawn && dst->memory && blit.dst.bits && GdiDeferFill(*GdiFindBitmap(dst->bitmap), blit))
-        return TRUE;
-    if (!drawn)
+    const bool drawn = GdiDeferLayer(blit, dst->memory ? dst->bitmap : 0, src && src->memory ? src->bitmap : 0);
+    if (!drawn && (!dst->memory || GdiBeforeDrawing(*GdiFindBitmap(dst->bitmap), blit)))
         GdiRasterize(blit);
     if (dst->drawn)
         dst->drawn(dst->context, RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height});
@@ -114,10 +110,8 @@ GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle)
     pixels.bitsPerPixel = bitmap.bitsPerPixel;
     if (forWriting && dc.bitmap == GdiStockBitmap())
         return pixels;  // shared by every fresh DC: drawing on it would reach them all
-    if (settle) {
+    if (settle)
         GdiSettleLayers();
-        GdiSettle(bitmap);
-    }
     pixels.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     pixels.width = bitmap.width;
     pixels.height = bitmap.height;

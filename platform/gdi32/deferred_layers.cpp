@@ -24,6 +24,7 @@ struct Layers {
 };
 
 Layers g_layers;
+bool g_deferLayers = true;
 
 bool Whole(const GdiBlit& blit, const GdiBitmap& bitmap)
 {
@@ -81,12 +82,13 @@ void GdiSettleLayers()
     const GdiPixels target = g_layers.blits[0].dst;
     for (int r = 0; r < target.height; ++r)
         Evaluate(target, 0, r, 0, 0, target.width, r);
+    GdiTouch(*GdiFindBitmap(g_layers.target), 0, 0, target.width, target.height);
     g_layers = Layers{0, 0, {}, std::move(g_layers.row)};
 }
 
 bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
 {
-    if (!GdiFastPaths()) {
+    if (!GdiFastPaths() || !g_deferLayers) {
         GdiSettleLayers();
         return false;
     }
@@ -100,7 +102,6 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
         g_layers.target = dstBitmap;
         g_layers.count = 1;
         g_layers.blits[0] = blit;
-        target->uniform = false;  // covered whole
         return true;
     }
     if (g_layers.target && dstBitmap == g_layers.target && whole && fromOther && g_layers.count < kMaxLayers) {
@@ -119,4 +120,9 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
     }
     GdiSettleLayers();
     return false;
+}
+
+void GdiSetDeferredLayers(bool enabled)
+{
+    g_deferLayers = enabled;
 }

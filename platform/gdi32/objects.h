@@ -20,9 +20,11 @@ struct GdiBitmap {
     int stride = 0;        // bytes, a multiple of 4
     PixelMemory bits;
     uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
-    // Every pixel is `uniformPixel` and `bits` do not hold it yet (deferred_fill.cpp).
-    bool uniform = false;
-    uint32_t uniformPixel = 0;
+    // While `fillKnown`, every pixel outside `drawn` is `fillPixel`, the value of the last fill of the whole
+    // bitmap (a new one's black), so that such a fill need write only inside (known_fill.cpp).
+    bool fillKnown = true;
+    uint32_t fillPixel = 0;
+    RECT drawn{};
 };
 
 struct GdiBrush {

@@ -21,7 +21,7 @@ struct GdiPixels {
 };
 
 // The DC's pixels; a DC holding the shared stock bitmap has nothing to draw on, only 1x1 black to read.
-// Deferred fills and layers are written out first, unless `settle` is false (BitBlt, which decides itself).
+// Deferred layers are written out first, unless `settle` is false (BitBlt, which decides itself).
 GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle = true);
 
 // One clipped raster operation: every pixel of the rectangle lies inside the destination and the source.
@@ -71,14 +71,13 @@ inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
     return (d & (whenClear ^ whenSet)) ^ whenClear;
 }
 
-// Deferred fills. An operation that reads neither source nor destination over the whole of a colour bitmap
-// leaves one value (the bitmap is "uniform") instead of its pixels; the pixels are written when something
-// reads the bitmap or draws on part of it, and never when an operation that does not read the destination
-// covers it whole. GdiDeferFill takes the blit about to be made on `bitmap` (the destination): true when it
-// was recorded and there is nothing left to draw; otherwise the bitmap holds its pixels again, all but those
-// the blit is about to overwrite without reading.
-bool GdiDeferFill(GdiBitmap& bitmap, const GdiBlit& blit);
-void GdiSettle(GdiBitmap& bitmap);
+// Known fills. Every blit about to be drawn on a bitmap goes through GdiBeforeDrawing, which records the
+// rectangle it changes; a fill (no source, destination not read) of the value the bitmap was last filled
+// with whole is trimmed to what was drawn since, on the fast paths. False when nothing is left to draw.
+// Whoever else writes a bitmap's pixels says so: GdiTouch for a rectangle, GdiForgetFill for any of them.
+bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit);
+void GdiTouch(GdiBitmap& bitmap, int x, int y, int width, int height);
+void GdiForgetFill(GdiBitmap& bitmap);
 
 // Deferred layers. A colour bitmap wholly covered by an operation that reads a source but not the
 // destination (a copy), then by up to two more whole operations from other bitmaps (a mask ANDed, a figure
@@ -103,7 +102,9 @@ void GdiRasterizeGeneric(const GdiBlit& blit);
 // False when no fast path takes this operation.
 bool GdiRasterizeFast(const GdiBlit& blit);
 
-// On by default; off sends everything through the generic path and defers no fill (for tests and
-// measurements).
+// On by default; off sends everything through the generic path, writes every pixel of a known fill and keeps
+// no layers (for tests and measurements).
 void GdiSetFastPaths(bool enabled);
 bool GdiFastPaths();
+
+void GdiSetDeferredLayers(bool enabled);

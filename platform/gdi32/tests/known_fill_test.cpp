@@ -1,6 +1,7 @@
-// A colour bitmap filled whole keeps only the colour until its pixels are wanted: whatever comes next (a
-// read, a partial or whole overwrite, use as a source, another DC, deletion) sees the same pixels as if the
-// fill had been drawn at once.
+// A bitmap filled whole remembers the value, and a later fill of the same value writes only what was drawn
+// since. Whatever comes after the first fill (a read, a partial or whole overwrite, use as a source, another
+// DC, a write through its bits, layers) must leave the pixels it shows, and a second whole fill must then
+// reach every pixel that was changed by any path.
 #include "gdi_fixture.h"
 
 #include "gdi32/raster.h"
@@ -39,7 +40,7 @@ struct Case {
     std::function<uint32_t(int x, int y)> expected;
 };
 
-TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
+TEST(GdiKnownFill, WhatComesNextSeesTheFilledPixels)
 {
     const Case cases[] = {
         {"GetPixel", [](Canvas& c) { EXPECT_EQ(GetPixel(c.hdc, 5, 3), Color(kFill)); }, [](int, int) { return kFill; }},
@@ -118,6 +119,23 @@ TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
              SelectObject(c.hdc, c.hbm);
          },
          [](int, int) { return kFill; }},
+        {"written through its bits", [](Canvas& c) { c.Set(2, 1, kOther); },
+         [](int x, int y) { return x == 2 && y == 1 ? kOther : kFill; }},
+        {"layers built on it, then read",
+         [](Canvas& c) {
+             Canvas copy(kWidth, kHeight, 32, kOther), figure(kWidth, kHeight, 32, 0x000001);
+             BitBlt(c.hdc, 0, 0, kWidth, kHeight, copy.hdc, 0, 0, SRCCOPY);
+             BitBlt(c.hdc, 0, 0, kWidth, kHeight, figure.hdc, 0, 0, SRCPAINT);
+             EXPECT_EQ(GetPixel(c.hdc, 0, 0), Color(kOther | 1));
+         },
+         [](int, int) { return kOther | 1; }},
+        {"a partial fill of the same value after a draw",
+         [](Canvas& c) {
+             SetPixel(c.hdc, 0, 0, Color(kOther));
+             SetPixel(c.hdc, 5, 3, Color(kOther));
+             Fill(c.hdc, {0, 0, 3, 2}, kFill);
+         },
+         [](int x, int y) { return x == 5 && y == 3 ? kOther : kFill; }},
         {"with the fast paths turned off",
          [](Canvas& c) {
              GdiSetFastPaths(false);
@@ -131,13 +149,36 @@ TEST(GdiDeferredFill, WhatComesNextSeesTheFilledPixels)
         Canvas canvas(kWidth, kHeight, 32, kUnderneath);
         Fill(canvas.hdc, {0, 0, kWidth, kHeight}, kFill);
         c.then(canvas);
+        // Read through GetPixel: GdiBitmapBits would make the bitmap forget its fill.
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                ASSERT_EQ(canvas.At(x, y), c.expected(x, y)) << "at " << x << "," << y;
+                ASSERT_EQ(GetPixel(canvas.hdc, x, y), Color(c.expected(x, y))) << "at " << x << "," << y;
+        Fill(canvas.hdc, {0, 0, kWidth, kHeight}, kFill);
+        EXPECT_EQ(canvas.All(), std::vector<uint32_t>(kWidth * kHeight, kFill)) << "after the second whole fill";
     }
 }
 
-TEST(GdiDeferredFill, AFilledBitmapIsDeletedLikeAnyOther)
+// Pixels that did not come from gdi32's own drawing are never taken for the fill's: a bitmap made from the
+// caller's bits, and a new (black) one filled black.
+TEST(GdiKnownFill, AFillOfTheRememberedValueReachesPixelsMadeElsewhere)
+{
+    const uint32_t bits[4] = {0x00FFFFFF, 0x00123456, 0x00FFFFFF, 0x00FFFFFF};
+    HBITMAP made = CreateBitmap(2, 2, 1, 32, bits);
+    HBITMAP fresh = GdiCreateBitmap(2, 2, 32);
+    for (HBITMAP hbm : {made, fresh}) {
+        HDC hdc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(hdc, hbm);
+        SetPixel(hdc, 1, 1, RGB(1, 1, 1));
+        Fill(hdc, {0, 0, 2, 2}, hbm == made ? 0xFFFFFF : 0x000000);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(GetPixel(hdc, i % 2, i / 2), hbm == made ? RGB(255, 255, 255) : RGB(0, 0, 0)) << i;
+        SelectObject(hdc, old);
+        DeleteDC(hdc);
+        DeleteObject(hbm);
+    }
+}
+
+TEST(GdiKnownFill, AFilledBitmapIsDeletedLikeAnyOther)
 {
     size_t live = GdiLiveObjects();
     HDC hdc = CreateCompatibleDC(nullptr);
