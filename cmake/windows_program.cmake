@@ -17,8 +17,39 @@ set_source_files_properties(${ZORVA_RESOURCE_SCRIPT} PROPERTIES
   INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/resources
   OBJECT_DEPENDS "${ZORVA_MEDIA}")
 
+# Before the resource compiler, the Linux packer checks every picture and sound with the layer's own
+# decoders, so this build refuses what the Linux build refuses: a picture or sound the program could not
+# load stops it with "app.rc:LINE: "file": what is wrong". Cross-building, the packer is made for the
+# machine that builds, as a project of its own.
+if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(rcpack_host ${CMAKE_BINARY_DIR}/rcpack-host/rcpack${CMAKE_HOST_EXECUTABLE_SUFFIX})
+  ExternalProject_Add(rcpack_host
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/rcpack
+    BINARY_DIR ${CMAKE_BINARY_DIR}/rcpack-host
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${rcpack_host})
+  set(rcpack_check_depends rcpack_host ${rcpack_host})
+else()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tools/rcpack ${CMAKE_BINARY_DIR}/rcpack)
+  set(rcpack_host $<TARGET_FILE:rcpack>)
+  set(rcpack_check_depends rcpack)
+endif()
+set(checked ${CMAKE_BINARY_DIR}/app_rc_checked.stamp)
+add_custom_command(
+  OUTPUT ${checked}
+  COMMAND ${rcpack_host} --check ${ZORVA_RESOURCE_SCRIPT} ${checked} ${checked}.d
+  DEPENDS ${rcpack_check_depends} ${ZORVA_RESOURCE_SCRIPT} ${ZORVA_MEDIA}
+  DEPFILE ${checked}.d
+  COMMENT "Checking the pictures and sounds app.rc names"
+  VERBATIM)
+add_custom_target(check_resources DEPENDS ${checked})
+
 # WIN32: the Windows subsystem, entered through the C runtime's WinMain start-up.
 add_executable(zorva WIN32 ${PROGRAM_SOURCES} ${ZORVA_RESOURCE_SCRIPT})
+add_dependencies(zorva check_resources)
 target_include_directories(zorva PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zorva PRIVATE user32 gdi32 winmm)
 if(MINGW)

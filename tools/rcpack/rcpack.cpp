@@ -2,13 +2,17 @@
 // resources and registers their table before main runs.
 //
 //   rcpack SCRIPT.rc OUTPUT.cpp [DEPFILE]
+//   rcpack --check SCRIPT.rc STAMP [DEPFILE]
 //
 // DEPFILE, when given, lists the script and every file it names, so the build runs the packer again when
 // any of them changes. On any error the outputs are removed and the message names the script's line.
+// --check reads and checks everything as packing does but writes only a stamp: the Windows build runs it
+// before its resource compiler, so both builds refuse the same media.
 #include "rc_pack.h"
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -37,8 +41,13 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
+    const bool checkOnly = argc > 1 && std::string(argv[1]) == "--check";
+    if (checkOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: rcpack SCRIPT.rc OUTPUT.cpp [DEPFILE]\n");
+        std::fprintf(stderr, "usage: rcpack [--check] SCRIPT.rc OUTPUT [DEPFILE]\n");
         return 2;
     }
     std::filesystem::path script = argv[1];
@@ -54,7 +63,7 @@ int main(int argc, char** argv)
     }
 
     // Written even when unchanged: the compiler's own dependency list does not see the included media.
-    if (!WriteText(output, rcpack::GenerateTableSource(resources))) {
+    if (!WriteText(output, checkOnly ? std::string("checked\n") : rcpack::GenerateTableSource(resources))) {
         std::fprintf(stderr, "rcpack: error: cannot write %s\n", output.string().c_str());
         return 1;
     }

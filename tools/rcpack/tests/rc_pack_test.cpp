@@ -254,6 +254,20 @@ TEST_F(RcPack, ToolWritesSourceAndDependenciesOrStopsWithTheLine)
     EXPECT_EQ(read(log), "rcpack: error: " + (dir_ / "app.rc").string() + ":2: cannot read \"gone.bmp\" (" +
                              (dir_ / "gone.bmp").string() + ")\n");
     EXPECT_FALSE(fs::exists(out)) << "a failed run must not leave a stale table behind";
+
+    // The Windows build's check: the same reading and checking, a stamp for the output.
+    auto check = [&](const fs::path& script) {
+        std::string command = std::string(RCPACK_PATH) + " --check '" + script.string() + "' '" + out.string() + "' '" +
+                              dep.string() + "' 2>'" + log.string() + "'";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(check(Script("101 BITMAP \"art/sprite.bmp\"\n105 WAVE \"music.wav\"\n")), 0) << read(log);
+    EXPECT_EQ(read(out), "checked\n");
+    EXPECT_NE(read(dep).find((dir_ / "music.wav").string()), std::string::npos);
+    Write("cut.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
+    EXPECT_NE(check(Script("101 BITMAP \"art/sprite.bmp\"\n105 WAVE \"cut.wav\"\n")), 0);
+    EXPECT_EQ(read(log), "rcpack: error: " + (dir_ / "app.rc").string() + ":2: \"cut.wav\": not a RIFF WAVE file\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 namespace {
