@@ -12,7 +12,7 @@ build=${1:-build/bench}
 for tool in Xvfb /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/deps.sh test installs it" >&2; exit 1; }
 done
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target zorva desktop_probe present_bench >/dev/null
 
 echo "== The whole program, 10 s in Xvfb (sound through SDL's disk driver at the device's pace) =="

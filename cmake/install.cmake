@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 add_executable(icon_png ${CMAKE_SOURCE_DIR}/packaging/icon_png.cpp ${CMAKE_SOURCE_DIR}/packaging/png.cpp)
 target_include_directories(icon_png PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(icon_png PRIVATE platform platform_host_headless app_resources)
+target_link_libraries(icon_png PRIVATE platform platform_internals platform_host_headless app_resources)
 
 set(ZORVA_ICON_PNG ${CMAKE_BINARY_DIR}/packaging/zorva.png)
 add_custom_command(

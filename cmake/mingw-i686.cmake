@@ -1,5 +1,5 @@
 # Cross-builds the 32-bit Windows program with MinGW-w64 (Debian: g++-mingw-w64-i686, binutils-mingw-w64-i686).
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+#   cmake --preset windows   (or -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 

@@ -10,10 +10,11 @@ add_library(test_support STATIC
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_compile_definitions(test_support PUBLIC
   ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-target_link_libraries(test_support PUBLIC platform GTest::gtest)
+target_link_libraries(test_support PUBLIC platform platform_internals GTest::gtest)
 
 # One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
-# executable's own resources registered (a test may put another table in place).
+# executable's own resources registered (a test may put another table in place). Tests may look inside the
+# layer (test_support brings its internal headers); the program's own code never can.
 function(zorva_add_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
   foreach(source ${sources})

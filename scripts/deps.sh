@@ -6,8 +6,8 @@ set -euo pipefail
 build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
        libgtest-dev libbenchmark-dev)
 windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
-test=("${build[@]}" "${windows[@]}" clang libclang-rt-14-dev xvfb x11-utils x11-apps xdotool imagemagick
-      python3 python3-pefile valgrind time googletest wine wine32:i386)
+test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
+      valgrind time googletest wine wine32:i386)
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
