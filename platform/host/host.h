@@ -48,6 +48,7 @@ enum class EventKind {
     ClientSized,     // window, width x height (0 x 0 when minimised), placement
     Exposed,         // window: shown content was lost and must be repainted
     CloseRequested,  // window: the user asked to close it (the frame's close button)
+    PlacementAsked,  // window, placement: the user asked for it (Normal: restore); the layer places it
     DialogAnswered,  // dialog: the user dismissed it (OK, Enter or Escape)
 };
 
@@ -75,9 +76,10 @@ bool WaitEvent(uint64_t deadline, Event& event);
 WindowId CreateWindow(const WindowDesc& desc, std::string& reason);
 void DestroyWindow(WindowId window);
 void SetVisible(WindowId window, bool visible);
-// Asks for a new placement; the resulting client size arrives as a ClientSized event.
-void SetPlacement(WindowId window, Placement placement);
-// Asks for a new client size (restored windows); the result arrives as a ClientSized event.
+// Puts the window in `placement` with the client size the layer chose for it (0 x 0 minimised). The size it
+// gets arrives as a ClientSized event: the one asked for, or what a window manager gave instead.
+void SetPlacement(WindowId window, Placement placement, int clientWidth, int clientHeight);
+// The client size of the normal placement: now when the window is normal, on its next restore otherwise.
 void SetClientSize(WindowId window, int width, int height);
 Surface WindowSurface(WindowId window);
 // Puts `drawn` (what changed since the last present, inside the surface) on screen at once; the whole

@@ -44,6 +44,9 @@ void ApplyHostEvent(const host::Event& event)
     case host::EventKind::ClientSized:
         UserHostSized(*window, event);
         break;
+    case host::EventKind::PlacementAsked:
+        UserHostAskedPlacement(*window, event.placement);
+        break;
     case host::EventKind::Exposed:
         UserInvalidate(*window, true);
         break;

@@ -2,9 +2,10 @@
 // host's side.
 //
 // The layer decides a new client size itself and sends WM_SIZE before ShowWindow or MoveWindow returns, as
-// the platform does; the host is then told, and its answering ClientSized event finds nothing changed.
-// Minimised, the client area is 0x0; maximised, it is the host's screen less the frame. Any change of the
-// client area invalidates all of it: the layer keeps no pixels across a size change.
+// the platform does; the host is then told that size, and its answering ClientSized event finds nothing
+// changed unless a window manager gave another size. Minimised, the client area is 0x0; maximised, it is
+// the host's screen less the frame. A placement the user asks for on the host's side is made the same way.
+// Any change of the client area invalidates all of it: the layer keeps no pixels across a size change.
 #include "user_internal.h"
 
 namespace {
@@ -19,6 +20,13 @@ WPARAM SizeKind(host::Placement placement)
     default:
         return SIZE_RESTORED;
     }
+}
+
+// Where restoring takes a window: back to maximised when it was minimised from there.
+host::Placement RestoredPlacement(const Window& window)
+{
+    return window.placement == host::Placement::Minimized && window.restoreToMaximized ? host::Placement::Maximized
+                                                                                       : host::Placement::Normal;
 }
 
 void ClientSizeFor(const Window& window, host::Placement placement, int& width, int& height)
@@ -66,7 +74,7 @@ void UserPlaceWindow(Window& window, host::Placement placement, bool tellHost)
     ClientSizeFor(window, placement, width, height);
     if (tellHost) {
         if (placement != before)
-            host::SetPlacement(window.hostWindow, placement);
+            host::SetPlacement(window.hostWindow, placement, width, height);
         else if (placement == host::Placement::Normal && (width != window.clientWidth || height != window.clientHeight))
             host::SetClientSize(window.hostWindow, width, height);
     }
@@ -82,6 +90,11 @@ void UserHostSized(Window& window, const host::Event& event)
         window.restored.bottom = window.restored.top + event.height + frame.top + frame.bottom;
     }
     Resize(window, event.placement, event.width, event.height);
+}
+
+void UserHostAskedPlacement(Window& window, host::Placement placement)
+{
+    UserPlaceWindow(window, placement == host::Placement::Normal ? RestoredPlacement(window) : placement, true);
 }
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
@@ -105,8 +118,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         placement = host::Placement::Normal;
         break;
     case SW_RESTORE:
-        placement = placement == host::Placement::Minimized && window->restoreToMaximized ? host::Placement::Maximized
-                                                                                          : host::Placement::Normal;
+        placement = RestoredPlacement(*window);
         break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:

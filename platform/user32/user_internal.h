@@ -71,6 +71,8 @@ RECT UserOuterRect(const Window& window);
 void UserPlaceWindow(Window& window, host::Placement placement, bool tellHost);
 // The user resized, minimised, maximised or restored it on the host's side.
 void UserHostSized(Window& window, const host::Event& event);
+// The user asked the host for a placement (Normal: restore, to maximised when it was minimised from there).
+void UserHostAskedPlacement(Window& window, host::Placement placement);
 
 // painting.cpp
 HDC UserCreateWindowDC(Window& window);

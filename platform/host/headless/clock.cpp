@@ -98,39 +98,37 @@ void ResizeAt(uint64_t time, int clientWidth, int clientHeight)
     });
 }
 
+namespace {
+
+// The frame's buttons ask; the layer chooses the size and places the window.
+void AskPlacementAt(uint64_t time, host::Placement placement)
+{
+    Script(time, [placement] {
+        if (HostWindow* window = NewestLiveWindow()) {
+            host::Event event{};
+            event.kind = host::EventKind::PlacementAsked;
+            event.window = window->info.id;
+            event.placement = placement;
+            State().pending.push_back(event);
+        }
+    });
+}
+
+}  // namespace
+
 void MinimizeAt(uint64_t time)
 {
-    Script(time, [] {
-        if (HostWindow* window = NewestLiveWindow())
-            PlaceWindow(*window, host::Placement::Minimized, 0, 0);
-    });
+    AskPlacementAt(time, host::Placement::Minimized);
 }
 
 void RestoreAt(uint64_t time)
 {
-    Script(time, [] {
-        HostWindow* window = NewestLiveWindow();
-        if (!window)
-            return;
-        if (window->info.placement == host::Placement::Minimized && window->restoreToMaximized) {
-            int width, height;
-            MaximizedClientSize(width, height);
-            PlaceWindow(*window, host::Placement::Maximized, width, height);
-        } else {
-            PlaceWindow(*window, host::Placement::Normal, window->restoredWidth, window->restoredHeight);
-        }
-    });
+    AskPlacementAt(time, host::Placement::Normal);
 }
 
 void MaximizeAt(uint64_t time)
 {
-    Script(time, [] {
-        if (HostWindow* window = NewestLiveWindow()) {
-            int width, height;
-            MaximizedClientSize(width, height);
-            PlaceWindow(*window, host::Placement::Maximized, width, height);
-        }
-    });
+    AskPlacementAt(time, host::Placement::Maximized);
 }
 
 void UncoverAt(uint64_t time)

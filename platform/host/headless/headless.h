@@ -30,8 +30,8 @@ void Reset();
 void RefuseOpen(const std::string& reason);
 void RefuseWindows(const std::string& reason);
 
-// The screen that maximised windows fill, 1920x1080 by default. A maximised window's client area is the
-// screen less the layer's classic frame: 4 pixels on each side and a 19-pixel caption.
+// The screen that maximised windows fill, 1920x1080 by default (host::ScreenSize); the layer chooses their
+// client size.
 void SetScreenSize(int width, int height);
 
 // Virtual time past which a run counts as stalled; five minutes by default (four scroll cycles).
@@ -39,8 +39,9 @@ void SetTimeLimit(uint64_t time);
 
 // The scripted user, at virtual times in milliseconds.
 void ResizeAt(uint64_t time, int clientWidth, int clientHeight);  // restores it too; any size, unclamped
+// The frame's buttons: they ask the layer (a PlacementAsked event), which places the window.
 void MinimizeAt(uint64_t time);
-void RestoreAt(uint64_t time);  // from minimised: back to what it was before; from maximised: normal
+void RestoreAt(uint64_t time);
 void MaximizeAt(uint64_t time);
 void UncoverAt(uint64_t time);  // the shown content is lost (another window moved off it)
 void CloseAt(uint64_t time);    // the frame's close button

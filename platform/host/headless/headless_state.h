@@ -18,8 +18,6 @@ struct HostWindow {
     // What presents put on screen, kept while a present hook watches: the hook sees this, not the surface.
     std::vector<uint32_t> screen;
     bool presentWhole = true;  // shown, exposed or resized since the last present
-    int restoredWidth = 0, restoredHeight = 0;
-    bool restoreToMaximized = false;  // minimised from maximised
 };
 
 struct HostState {
@@ -49,6 +47,5 @@ DialogInfo* NewestOpenDialog();
 // The window takes the new placement and size at once, and the layer hears of it (ClientSized), whether the
 // scripted user or the layer asked.
 void PlaceWindow(HostWindow& window, host::Placement placement, int clientWidth, int clientHeight);
-void MaximizedClientSize(int& width, int& height);
 
 }  // namespace headless

@@ -1,19 +1,14 @@
 // Headless host: windows as in-memory surfaces of any size (host::CreateWindow ... Present, ScreenSize).
 //
 // A size change, asked for by the layer or made by the scripted user, takes effect at once with a fresh
-// black surface, and a ClientSized event follows. Nothing is clamped; a maximised window fills the
-// headless screen less the classic frame. Presents are counted, and what they put on screen is shown to the
-// test's hook.
+// black surface, and a ClientSized event follows. Nothing is clamped: a placement takes the client size the
+// layer chose for it. Presents are counted, and what they put on screen is shown to the test's hook.
 #include "headless_state.h"
 
 #include <algorithm>
 
 namespace headless {
 namespace {
-
-// The frame a window manager draws around a maximised window, matching the layer's own metrics.
-constexpr int kFrame = 4;
-constexpr int kCaption = 19;
 
 void Resize(HostWindow& window, int width, int height)
 {
@@ -81,21 +76,8 @@ HostWindow* NewestLiveWindow()
     return nullptr;
 }
 
-void MaximizedClientSize(int& width, int& height)
-{
-    width = State().screenWidth - 2 * kFrame;
-    height = State().screenHeight - 2 * kFrame - kCaption;
-}
-
 void PlaceWindow(HostWindow& window, host::Placement placement, int clientWidth, int clientHeight)
 {
-    host::Placement previous = window.info.placement;
-    if (placement == host::Placement::Minimized && previous != host::Placement::Minimized)
-        window.restoreToMaximized = previous == host::Placement::Maximized;
-    if (placement == host::Placement::Normal) {
-        window.restoredWidth = clientWidth;
-        window.restoredHeight = clientHeight;
-    }
     window.info.placement = placement;
     Resize(window, clientWidth, clientHeight);
 
@@ -174,8 +156,6 @@ WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
         window.info.iconWidth = desc.iconWidth;
         window.info.iconHeight = desc.iconHeight;
     }
-    window.restoredWidth = desc.clientWidth;
-    window.restoredHeight = desc.clientHeight;
     headless::Resize(window, desc.clientWidth, desc.clientHeight);
     state.windows.push_back(std::move(window));
     return state.windows.back().info.id;
@@ -202,30 +182,19 @@ void SetVisible(WindowId id, bool visible)
     window->info.visible = visible;
 }
 
-void SetPlacement(WindowId id, Placement placement)
+void SetPlacement(WindowId id, Placement placement, int clientWidth, int clientHeight)
 {
     headless::HostWindow* window = headless::FindWindow(id);
-    if (!window || window->info.destroyed)
-        return;
-    int width = window->restoredWidth, height = window->restoredHeight;
-    if (placement == Placement::Minimized)
-        width = height = 0;
-    else if (placement == Placement::Maximized)
-        headless::MaximizedClientSize(width, height);
-    headless::PlaceWindow(*window, placement, width, height);
+    if (window && !window->info.destroyed)
+        headless::PlaceWindow(*window, placement, clientWidth, clientHeight);
 }
 
+// The layer says the normal size again when it restores the window, so only a normal one changes now.
 void SetClientSize(WindowId id, int width, int height)
 {
     headless::HostWindow* window = headless::FindWindow(id);
-    if (!window || window->info.destroyed)
-        return;
-    if (window->info.placement == Placement::Normal) {
+    if (window && !window->info.destroyed && window->info.placement == Placement::Normal)
         headless::PlaceWindow(*window, Placement::Normal, width, height);
-    } else {
-        window->restoredWidth = width;
-        window->restoredHeight = height;
-    }
 }
 
 Surface WindowSurface(WindowId id)

@@ -93,7 +93,8 @@ void SetVisible(WindowId id, bool visible)
     }
 }
 
-void SetPlacement(WindowId id, Placement placement)
+// The window manager sizes the window for its placement; what it gives comes back as ClientSized.
+void SetPlacement(WindowId id, Placement placement, int, int)
 {
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)

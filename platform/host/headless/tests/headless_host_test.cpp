@@ -45,33 +45,48 @@ TEST_F(HeadlessHost, TheClockMovesOnlyWhileWaitingAndJumpsToWhatComesFirst)
     EXPECT_EQ(host::Now(), 800u);
 }
 
-TEST_F(HeadlessHost, TheUsersSizesAreAnyAndMaximisingFillsTheScreenLessTheFrame)
+TEST_F(HeadlessHost, TheUsersSizesAreAnyAndTheFrameButtonsAskTheLayerWhichChoosesTheSize)
 {
     host::WindowId window = MakeWindow();
     headless::ResizeAt(10, 5000, 3);
     headless::MaximizeAt(20);
     headless::MinimizeAt(30);
-    headless::RestoreAt(40);  // back to maximised
-    headless::RestoreAt(50);  // then to the last normal size
+    headless::RestoreAt(40);
     struct Want {
-        int width, height;
+        host::EventKind kind;
+        int width, height;  // the surface after the event
         host::Placement placement;
     };
-    const Want wants[] = {{5000, 3, host::Placement::Normal},
-                          {1912, 1053, host::Placement::Maximized},
-                          {0, 0, host::Placement::Minimized},
-                          {1912, 1053, host::Placement::Maximized},
-                          {5000, 3, host::Placement::Normal}};
+    const Want wants[] = {{host::EventKind::ClientSized, 5000, 3, host::Placement::Normal},
+                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Maximized},
+                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Minimized},
+                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Normal}};
     for (const Want& want : wants) {
         host::Event event;
         ASSERT_TRUE(host::WaitEvent(host::kNoDeadline, event));
-        EXPECT_EQ(event.kind, host::EventKind::ClientSized);
+        EXPECT_EQ(event.kind, want.kind);
+        EXPECT_EQ(event.window, window);
+        EXPECT_EQ(event.placement, want.placement);
+        host::Surface surface = host::WindowSurface(window);
+        EXPECT_EQ(surface.width, want.width) << "only the layer places the window";
+        EXPECT_EQ(surface.height, want.height);
+    }
+
+    // The layer's placements take exactly the sizes it chose; a normal size given meanwhile waits for it.
+    host::SetPlacement(window, host::Placement::Maximized, 1234, 567);
+    host::SetClientSize(window, 40, 30);
+    host::SetPlacement(window, host::Placement::Minimized, 0, 0);
+    host::SetPlacement(window, host::Placement::Normal, 40, 30);
+    const Want placed[] = {{host::EventKind::ClientSized, 1234, 567, host::Placement::Maximized},
+                           {host::EventKind::ClientSized, 0, 0, host::Placement::Minimized},
+                           {host::EventKind::ClientSized, 40, 30, host::Placement::Normal}};
+    for (const Want& want : placed) {
+        host::Event event;
+        ASSERT_TRUE(host::WaitEvent(host::kNoDeadline, event));
+        EXPECT_EQ(event.kind, want.kind);
         EXPECT_EQ(event.width, want.width);
         EXPECT_EQ(event.height, want.height);
         EXPECT_EQ(event.placement, want.placement);
-        host::Surface surface = host::WindowSurface(window);
-        EXPECT_EQ(surface.width, want.width);
-        EXPECT_EQ(surface.height, want.height);
     }
 }
 
