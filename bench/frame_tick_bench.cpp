@@ -136,7 +136,9 @@ void BM_FrameTick(benchmark::State& state)
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     HWND hWnd = TheWindow();
-    MoveWindow(hWnd, 0, 0, width + 8, height + 27, TRUE);
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    MoveWindow(hWnd, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
     ResizeSurface(&surface);
     host::Surface window = headless::Pixels(headless::NewestWindow());
     if (window.width != width || window.height != height) {
@@ -232,7 +234,9 @@ void BM_DeferredOnOff(benchmark::State& state)
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     HWND hWnd = TheWindow();
-    MoveWindow(hWnd, 0, 0, width + 8, height + 27, TRUE);
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    MoveWindow(hWnd, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
     ResizeSurface(&surface);
     using Clock = std::chrono::steady_clock;
     double time[2] = {0, 0};

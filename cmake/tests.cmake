@@ -1,11 +1,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# What the tests that look at whole frames share: pictures and their comparison, and the frames the shipped
-# pictures must give, decoded by a reader of their own rather than the layer's.
+# What the tests share: pictures and their comparison, the frames the shipped pictures must give (decoded by
+# a reader of their own rather than the layer's), and a test's own windows.
 add_library(test_support STATIC
   ${CMAKE_SOURCE_DIR}/tests/support/image.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/frames.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/test_window.cpp
   ${CMAKE_SOURCE_DIR}/packaging/png.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_compile_definitions(test_support PUBLIC

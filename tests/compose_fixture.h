@@ -11,10 +11,10 @@
 #include "gdi32/gdi_internal.h"
 #include "host/headless/headless.h"
 #include "media/picture_set.h"
+#include "support/image.h"
+#include "support/test_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,25 +75,6 @@ inline uint32_t ExpectedFrame(int x, int y, int srcY, int width, int height, uin
     return pixel;
 }
 
-inline void SavePicture(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& pixel)
-{
-    std::filesystem::path dir = std::filesystem::path(ZORVA_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(dir);
-    FILE* file = std::fopen((dir / (name + ".ppm")).c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = pixel(x, y);
-            unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                    static_cast<unsigned char>(p)};
-            std::fwrite(rgb, 1, 3, file);
-        }
-    }
-    std::fclose(file);
-}
-
 class ComposeTest : public ::testing::Test {
 protected:
     HWND hWnd = nullptr;
@@ -128,21 +109,13 @@ protected:
         return DefWindowProcA(hWnd, message, wParam, lParam);
     }
 
-    // A shown window whose client area is width x height (the layer's frame: 4 pixels a side, a 19-pixel
-    // caption), its surface painted `fill`.
+    // A shown window whose client area is width x height, its surface painted `fill`.
     void OpenWindow(int width, int height, uint32_t fill = 0x00123456)
     {
-        static ATOM atom = [] {
-            WNDCLASSEXA wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = Procedure;
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-            wc.lpszClassName = "Compose Test";
-            return RegisterClassExA(&wc);
-        }();
+        static ATOM atom =
+            support::RegisterTestClass("Compose Test", Procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         ASSERT_NE(atom, 0);
-        hWnd = CreateWindowExA(0, "Compose Test", "compose", WS_OVERLAPPEDWINDOW, 0, 0, width + 8, height + 27, nullptr,
-                               nullptr, nullptr, nullptr);
+        hWnd = support::CreateTestWindow("Compose Test", width, height);
         ASSERT_NE(hWnd, nullptr);
         window = headless::NewestWindow();
         ShowWindow(hWnd, SW_SHOWNORMAL);
@@ -174,29 +147,23 @@ protected:
         return pixels.pixels[static_cast<size_t>(y) * (pixels.pitch / 4) + x] & 0x00FFFFFF;
     }
 
-    // The window's pixels against `expected`, naming the first that differs and saving both pictures.
-    ::testing::AssertionResult WindowShows(const std::function<uint32_t(int, int)>& expected, const std::string& name)
+    // The window's pixels exactly as `expected`, by the tests' one image oracle.
+    ::testing::AssertionResult WindowShows(const support::Image& expected, const std::string& name) const
     {
         host::Surface pixels = headless::Pixels(window);
-        long wrong = 0;
-        int firstX = -1, firstY = -1;
-        for (int y = 0; y < pixels.height; ++y) {
-            for (int x = 0; x < pixels.width; ++x) {
-                if (WindowPixel(x, y) != expected(x, y) && wrong++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-        }
-        if (!wrong)
-            return ::testing::AssertionSuccess();
-        SavePicture(name + "-expected", pixels.width, pixels.height, expected);
-        SavePicture(name + "-actual", pixels.width, pixels.height, [&](int x, int y) { return WindowPixel(x, y); });
-        char first[160];
-        std::snprintf(first, sizeof first, "%ld of %dx%d pixels differ, first at (%d,%d): expected %06X, got %06X",
-                      wrong, pixels.width, pixels.height, firstX, firstY, expected(firstX, firstY),
-                      WindowPixel(firstX, firstY));
-        return ::testing::AssertionFailure() << first << " (pictures in test-output/" << name << "-*.ppm)";
+        return support::SameImage(
+            expected, support::FromPixels(pixels.pixels, pixels.width, pixels.height, pixels.pitch), 0, name);
+    }
+
+    ::testing::AssertionResult WindowShows(const std::function<uint32_t(int, int)>& expected,
+                                           const std::string& name) const
+    {
+        host::Surface pixels = headless::Pixels(window);
+        support::Image image(pixels.width, pixels.height);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                image.At(x, y) = expected(x, y);
+        return WindowShows(image, name);
     }
 
     // The offset a frame was built from, read off row 0, where the background shows through unchanged.

@@ -59,7 +59,8 @@ TEST_F(ComposeSurface, ResizeSurfaceReplacesTheBackBuffer)
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         HBITMAP old = surface.hbmBack;
-        MoveWindow(hWnd, 0, 0, size.width + 8, size.height + 27, TRUE);
+        support::Extent outer = support::OuterSize(size.width, size.height);
+        MoveWindow(hWnd, 0, 0, outer.width, outer.height, TRUE);
         ResizeSurface(&surface);
         EXPECT_EQ(surface.rcClient.left, 0);
         EXPECT_EQ(surface.rcClient.top, 0);

@@ -6,6 +6,7 @@
 #include "kernel32/module_resources.h"
 #include "media/load_pictures.h"
 #include "media/picture_set.h"
+#include "support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,9 @@ protected:
         headless::Reset();
         pictures = PictureSet{};
         g_createReturned = false;
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = Procedure;
-        wc.hInstance = ModuleInstance();
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = kClass;
-        ASSERT_NE(RegisterClassExA(&wc), 0);
+        ASSERT_NE(support::RegisterTestClass(kClass, Procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), 0,
+                                             ModuleInstance()),
+                  0);
         executable_ = ModuleResources();
     }
 

@@ -1,7 +1,7 @@
 // The program's frames on the headless host, checked against the shipped pictures composed by the tests'
 // own oracle: a whole scroll cycle, and the cycle going on through the user's resizing, maximising,
 // minimising and uncovering, with the white class background until the next tick.
-#include "program_run.h"
+#include "headless_program_fixture.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ namespace {
 
 using namespace program_test;
 
-using ProgramFrames = ProgramRun;
+using ProgramFrames = HeadlessProgram;
 
 constexpr uint64_t kPeriod = 100;
 

@@ -1,6 +1,6 @@
 // The whole program on the headless host, from WinMain to its exit code: the class and the window it
 // makes, the first size before the window is shown, closing, a minimised start, and no window at all.
-#include "program_run.h"
+#include "headless_program_fixture.h"
 
 #include "host/headless/audio_capture.h"
 #include "shell/window_procedure.h"
@@ -9,7 +9,7 @@ namespace {
 
 using namespace program_test;
 
-using ProgramLifecycle = ProgramRun;
+using ProgramLifecycle = HeadlessProgram;
 
 TEST_F(ProgramLifecycle, TheClassAndTheWindowCarryTheirFields)
 {

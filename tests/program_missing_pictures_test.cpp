@@ -1,6 +1,6 @@
 // The program without some of its pictures: the messages in order, owned by the window being created, and
 // the timer already running under them, its ticks counting frames that draw nothing yet.
-#include "program_run.h"
+#include "headless_program_fixture.h"
 
 #include "host/headless/audio_capture.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 using namespace program_test;
 
-using ProgramMissingPictures = ProgramRun;
+using ProgramMissingPictures = HeadlessProgram;
 
 constexpr char kNoSprite[] = "Can't find the tile bitmap!";
 constexpr char kNoBackground[] = "Can't find the tile bitmap2!";

@@ -1,7 +1,7 @@
 // A long run of the whole program under everything a desktop throws at it: 200,000 ticks (about 5.5 hours
 // of virtual time) with a resize every 97 ticks, a minimise and restore every 1,000 and an uncovering every
 // 50. GDI objects and the heap must stay flat, the cycle must never slip, and the last frame must be right.
-#include "program_run.h"
+#include "headless_program_fixture.h"
 
 #include <malloc.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace program_test;
 
-using ProgramSoak = ProgramRun;
+using ProgramSoak = HeadlessProgram;
 
 constexpr uint64_t kTicks = 200000;
 constexpr uint64_t kTick = 100;  // milliseconds

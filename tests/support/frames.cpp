@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace support {
 
@@ -95,6 +97,16 @@ Image DecodePackedDib(const unsigned char* data, size_t size)
         }
     }
     return image;
+}
+
+Image ReadBmpFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr size_t kFileHeader = 14;
+    if (bytes.size() < kFileHeader || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    return DecodePackedDib(bytes.data() + kFileHeader, bytes.size() - kFileHeader);
 }
 
 Pictures ShippedPictures()

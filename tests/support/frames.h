@@ -7,6 +7,7 @@
 #include "support/image.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace support {
@@ -19,6 +20,9 @@ struct Pictures {
 
 // 24-bit or black-and-white 1-bit packed DIB, bottom-up; empty when it is neither.
 Image DecodePackedDib(const unsigned char* data, size_t size);
+
+// A .bmp file read as DecodePackedDib reads the packed DIB after its 14-byte file header.
+Image ReadBmpFile(const std::string& path);
 
 // Resources 101, 102 and 103 of the linked resource table.
 Pictures ShippedPictures();

@@ -24,6 +24,15 @@ bool Close(uint32_t a, uint32_t b, int tolerance)
 
 }  // namespace
 
+Image FromPixels(const uint32_t* pixels, int width, int height, int pitch)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.At(x, y) = pixels[static_cast<size_t>(y) * (pitch / 4) + x] & 0xFFFFFF;
+    return image;
+}
+
 long CountDifferences(const Image& expected, const Image& actual, int tolerance)
 {
     if (expected.width != actual.width || expected.height != actual.height)

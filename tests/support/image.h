@@ -22,6 +22,9 @@ struct Image {
     uint32_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A copy of 32-bit pixels `pitch` bytes a row apart, the unused top byte cleared.
+Image FromPixels(const uint32_t* pixels, int width, int height, int pitch);
+
 // Pixels whose red, green or blue differ by more than `tolerance`; -1 when the sizes differ.
 long CountDifferences(const Image& expected, const Image& actual, int tolerance);
 

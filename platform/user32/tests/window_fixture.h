@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/headless.h"
+#include "support/test_window.h"
 
 #include <cstdio>
 #include <functional>
@@ -166,14 +167,7 @@ protected:
 
     void RegisterTestClass(UINT style, HBRUSH brush)
     {
-        UnregisterClassA(kTestClass, nullptr);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = style;
-        wc.lpfnWndProc = LoggingProc;
-        wc.hbrBackground = brush;
-        wc.lpszClassName = kTestClass;
-        ASSERT_NE(RegisterClassExA(&wc), 0);
+        ASSERT_NE(support::RegisterTestClass(kTestClass, LoggingProc, brush, style), 0);
     }
 
     HWND Create(int width = 700, int height = 716, DWORD style = kOverlapped, const char* title = "test")

@@ -40,11 +40,7 @@ inline const Pictures& Shipped()
 
 inline Image Capture(const host::Surface& surface)
 {
-    Image image(surface.width, surface.height, 0);
-    for (int y = 0; y < surface.height; ++y)
-        for (int x = 0; x < surface.width; ++x)
-            image.At(x, y) = surface.pixels[static_cast<size_t>(y) * (surface.pitch / 4) + x] & 0xFFFFFF;
-    return image;
+    return support::FromPixels(surface.pixels, surface.width, surface.height, surface.pitch);
 }
 
 inline bool AllWhite(const Image& image)
@@ -63,7 +59,7 @@ struct Presented {
     bool white;
 };
 
-class ProgramRun : public ::testing::Test {
+class HeadlessProgram : public ::testing::Test {
 protected:
     void SetUp() override { FreshProcess(); }
     void TearDown() override { EndOfProcess(); }
