@@ -3,9 +3,8 @@
 # which decodes icon 32512 with the layer's user32, so the menu shows the very icon the window has.
 include(GNUInstallDirs)
 
-add_executable(icon_png ${CMAKE_SOURCE_DIR}/packaging/icon_png.cpp ${CMAKE_SOURCE_DIR}/packaging/png.cpp)
-target_include_directories(icon_png PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(icon_png PRIVATE platform platform_internals platform_host_headless app_resources)
+add_executable(icon_png ${CMAKE_SOURCE_DIR}/packaging/icon_png.cpp)
+target_link_libraries(icon_png PRIVATE png_writer platform platform_internals platform_host_headless app_resources)
 
 set(ZORVA_ICON_PNG ${CMAKE_BINARY_DIR}/packaging/zorva.png)
 add_custom_command(

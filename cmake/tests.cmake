@@ -6,12 +6,17 @@ include(GoogleTest)
 add_library(test_support STATIC
   ${CMAKE_SOURCE_DIR}/tests/support/image.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/frames.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/test_window.cpp
-  ${CMAKE_SOURCE_DIR}/packaging/png.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/support/test_window.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_compile_definitions(test_support PUBLIC
   ZORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-target_link_libraries(test_support PUBLIC platform platform_internals GTest::gtest)
+target_link_libraries(test_support PUBLIC platform platform_internals png_writer GTest::gtest)
+
+# A GoogleTest program's tests under the names its own list gives them (Suite.Test/parameter name), without
+# the printed parameter values that ctest would otherwise append.
+function(zorva_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${ARGN})
+endfunction()
 
 # One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
 # executable's own resources registered (a test may put another table in place). Tests may look inside the
@@ -29,6 +34,6 @@ function(zorva_add_tests folder)
     if(name MATCHES "soak")
       set(label soak)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600)
+    zorva_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 600)
   endforeach()
 endfunction()

@@ -1,7 +1,8 @@
-// PNG: signature, IHDR, one IDAT holding a zlib stream of stored blocks, IEND.
+// PNG: signature, IHDR, one IDAT holding the rows deflated by zlib, IEND.
 #include "png.h"
 
-#include <algorithm>
+#include <zlib.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -50,24 +51,12 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
                 raw.push_back(static_cast<uint8_t>(p >> 24));
         }
     }
-    std::vector<uint8_t> zlib{0x78, 0x01};
-    for (size_t at = 0;;) {
-        size_t length = std::min<size_t>(65535, raw.size() - at);
-        bool last = at + length == raw.size();
-        zlib.insert(zlib.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(length),
-                                 static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(~length),
-                                 static_cast<uint8_t>(~length >> 8)});
-        zlib.insert(zlib.end(), raw.begin() + at, raw.begin() + at + length);
-        at += length;
-        if (last)
-            break;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBig32(zlib, (b << 16) | a);
+    uLongf deflatedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> deflated(deflatedSize);
+    if (compress2(deflated.data(), &deflatedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
+        Z_OK)
+        return false;
+    deflated.resize(deflatedSize);
 
     std::vector<uint8_t> header;
     PutBig32(header, static_cast<uint32_t>(width));
@@ -75,7 +64,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
     header.insert(header.end(), {8, static_cast<uint8_t>(withAlpha ? 6 : 2), 0, 0, 0});
     std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", zlib);
+    Chunk(png, "IDAT", deflated);
     Chunk(png, "IEND", {});
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

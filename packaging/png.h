@@ -1,5 +1,5 @@
-// A PNG writer with no library behind it: 8-bit RGB or RGBA, stored (uncompressed) deflate blocks. Larger
-// files than a compressor makes, exact pixels. Used for the installed icon and the desktop tests' pictures.
+// A PNG writer: 8-bit RGB or RGBA, exact pixels, deflated by zlib at its best compression. Used for the
+// installed icon, the tests' pictures and the README's screenshot.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@ set -euo pipefail
 
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
 build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
-       libgtest-dev libbenchmark-dev)
+       zlib1g-dev libgtest-dev libbenchmark-dev)
 windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
       valgrind time googletest wine wine32:i386)

@@ -84,7 +84,11 @@ TEST_P(BitmapForm, HeaderFieldsAndSizes)
 INSTANTIATE_TEST_SUITE_P(Resources, BitmapForm,
                          testing::Values(BitmapCase{"sprite.bmp", 1503640, 716, 24, 1503600, 0},
                                          BitmapCase{"mask.bmp", 63056, 716, 1, 63008, 2},
-                                         BitmapCase{"background.bmp", 3007240, 1432, 24, 3007200, 0}));
+                                         BitmapCase{"background.bmp", 3007240, 1432, 24, 3007200, 0}),
+                         [](const testing::TestParamInfo<BitmapCase>& info) {
+                             std::string file = info.param.file;
+                             return file.substr(0, file.find('.'));
+                         });
 
 // Pixel access over the stored (bottom-up) rows, by top-down row number.
 struct Bitmap24 {

@@ -13,8 +13,7 @@
 template <typename T>
 class HandleTable {
 public:
-    // tag: 1..15, one per table: 1 gdi32 objects, 2 user32 windows, 3 user32 icons and cursors,
-    // 4 kernel32 resources, 5 user32 dialogs.
+    // tag: 1..15, one per table: 1 gdi32 objects, 2 user32 windows, 3 user32 icons and cursors.
     explicit HandleTable(uint32_t tag) : tag_(tag & 0xF) {}
 
     uint32_t Add(std::unique_ptr<T> object)

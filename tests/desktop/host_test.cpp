@@ -150,7 +150,8 @@ TEST_P(HostDepthTest, WindowShowsWhatThePresentedSurfaceHolds)
     EXPECT_TRUE(desktop::SameImage(expected, xvfb_->Capture(x), tolerance, "window part"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, HostDepthTest, ::testing::Values(24, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, HostDepthTest, ::testing::Values(24, 16),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
 
 TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
 {
