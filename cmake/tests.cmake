@@ -6,6 +6,7 @@ include(GoogleTest)
 add_library(test_support STATIC
   ${CMAKE_SOURCE_DIR}/tests/support/image.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/frames.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/resources.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/test_window.cpp)
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_compile_definitions(test_support PUBLIC

@@ -14,10 +14,12 @@
 #include "kernel32/module_resources.h"
 #include "media/picture_set.h"
 #include "support/frames.h"
+#include "support/resources.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,9 +85,7 @@ protected:
         headless::OnPresent(nullptr);
         headless::OnShow(nullptr);
         PlaySoundA(nullptr, nullptr, 0);  // the music ends with the process
-        if (resources_)
-            SetModuleResources(resources_);
-        resources_ = nullptr;
+        without_.reset();
         // The back buffer and the two memory surfaces are the program's to the end; nothing else may be left.
         DeleteObject(surface.hbmBack);
         DeleteDC(surface.hdcBack);
@@ -122,28 +122,17 @@ protected:
     }
 
     // The module's resources without the given pictures, for the rest of the test.
-    void WithoutPictures(std::vector<WORD> missing)
+    void WithoutPictures(const std::vector<WORD>& missing)
     {
-        resources_ = ModuleResources();
-        reduced_.clear();
-        for (size_t i = 0; i < resources_->count; ++i) {
-            const ResourceEntry& entry = resources_->entries[i];
-            bool drop = entry.typeName == nullptr && entry.typeId == 2 &&
-                        std::find(missing.begin(), missing.end(), entry.id) != missing.end();
-            if (!drop)
-                reduced_.push_back(entry);
-        }
-        reducedTable_ = ResourceTable{reduced_.data(), reduced_.size()};
-        SetModuleResources(&reducedTable_);
+        without_.reset();
+        without_.emplace(missing);
     }
 
     std::vector<Presented> presents_;
 
 private:
     size_t liveBefore_ = 0;
-    const ResourceTable* resources_ = nullptr;
-    std::vector<ResourceEntry> reduced_;
-    ResourceTable reducedTable_{};
+    std::optional<support::ResourcesWithoutBitmaps> without_;
 };
 
 }  // namespace program_test

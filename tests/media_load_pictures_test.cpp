@@ -6,10 +6,12 @@
 #include "kernel32/module_resources.h"
 #include "media/load_pictures.h"
 #include "media/picture_set.h"
+#include "support/resources.h"
 #include "support/test_window.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -60,12 +62,11 @@ protected:
         ASSERT_NE(support::RegisterTestClass(kClass, Procedure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), 0,
                                              ModuleInstance()),
                   0);
-        executable_ = ModuleResources();
     }
 
     void TearDown() override
     {
-        SetModuleResources(executable_);
+        without_.reset();
         if (hWnd_)
             DestroyWindow(hWnd_);
         DeleteObject(pictures.hbmSprite);
@@ -78,14 +79,8 @@ protected:
     // The executable's resources less the bitmaps named.
     void Without(const std::set<uint16_t>& ids)
     {
-        kept_.clear();
-        for (size_t i = 0; i < executable_->count; ++i) {
-            const ResourceEntry& entry = executable_->entries[i];
-            if (!(entry.typeName == nullptr && entry.typeId == 2 && ids.count(entry.id)))
-                kept_.push_back(entry);
-        }
-        table_ = {kept_.data(), kept_.size()};
-        SetModuleResources(&table_);
+        without_.reset();
+        without_.emplace(std::vector<uint16_t>(ids.begin(), ids.end()));
     }
 
     void Create()
@@ -94,9 +89,7 @@ protected:
                                 ModuleInstance(), nullptr);
     }
 
-    const ResourceTable* executable_ = nullptr;
-    std::vector<ResourceEntry> kept_;
-    ResourceTable table_{};
+    std::optional<support::ResourcesWithoutBitmaps> without_;
     HWND hWnd_ = nullptr;
 };
 

@@ -47,46 +47,53 @@ TEST_F(HeadlessHost, TheClockMovesOnlyWhileWaitingAndJumpsToWhatComesFirst)
 
 TEST_F(HeadlessHost, TheUsersSizesAreAnyAndTheFrameButtonsAskTheLayerWhichChoosesTheSize)
 {
+    using host::EventKind;
+    using host::Placement;
     host::WindowId window = MakeWindow();
-    headless::ResizeAt(10, 5000, 3);
-    headless::MaximizeAt(20);
-    headless::MinimizeAt(30);
-    headless::RestoreAt(40);
-    struct Want {
-        host::EventKind kind;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        EventKind kind;
+        Placement placement;
         int width, height;  // the surface after the event
-        host::Placement placement;
     };
-    const Want wants[] = {{host::EventKind::ClientSized, 5000, 3, host::Placement::Normal},
-                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Maximized},
-                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Minimized},
-                          {host::EventKind::PlacementAsked, 5000, 3, host::Placement::Normal}};
-    for (const Want& want : wants) {
+    const Step steps[] = {
+        {"the user resizes", [] { headless::ResizeAt(host::Now() + 10, 5000, 3); }, EventKind::ClientSized,
+         Placement::Normal, 5000, 3},
+        // Only the layer places the window: the frame's buttons leave it as it was.
+        {"the user maximises", [] { headless::MaximizeAt(host::Now() + 10); }, EventKind::PlacementAsked,
+         Placement::Maximized, 5000, 3},
+        {"the user minimises", [] { headless::MinimizeAt(host::Now() + 10); }, EventKind::PlacementAsked,
+         Placement::Minimized, 5000, 3},
+        {"the user restores", [] { headless::RestoreAt(host::Now() + 10); }, EventKind::PlacementAsked,
+         Placement::Normal, 5000, 3},
+        // The layer's placements take exactly the sizes it chose; a normal size given meanwhile waits for it.
+        {"the layer maximises",
+         [window] {
+             host::SetPlacement(window, Placement::Maximized, 1234, 567);
+             host::SetClientSize(window, 40, 30);
+         },
+         EventKind::ClientSized, Placement::Maximized, 1234, 567},
+        {"the layer minimises", [window] { host::SetPlacement(window, Placement::Minimized, 0, 0); },
+         EventKind::ClientSized, Placement::Minimized, 0, 0},
+        {"the layer restores", [window] { host::SetPlacement(window, Placement::Normal, 40, 30); },
+         EventKind::ClientSized, Placement::Normal, 40, 30},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
         host::Event event;
         ASSERT_TRUE(host::WaitEvent(host::kNoDeadline, event));
-        EXPECT_EQ(event.kind, want.kind);
+        EXPECT_EQ(event.kind, step.kind);
         EXPECT_EQ(event.window, window);
-        EXPECT_EQ(event.placement, want.placement);
+        EXPECT_EQ(event.placement, step.placement);
         host::Surface surface = host::WindowSurface(window);
-        EXPECT_EQ(surface.width, want.width) << "only the layer places the window";
-        EXPECT_EQ(surface.height, want.height);
-    }
-
-    // The layer's placements take exactly the sizes it chose; a normal size given meanwhile waits for it.
-    host::SetPlacement(window, host::Placement::Maximized, 1234, 567);
-    host::SetClientSize(window, 40, 30);
-    host::SetPlacement(window, host::Placement::Minimized, 0, 0);
-    host::SetPlacement(window, host::Placement::Normal, 40, 30);
-    const Want placed[] = {{host::EventKind::ClientSized, 1234, 567, host::Placement::Maximized},
-                           {host::EventKind::ClientSized, 0, 0, host::Placement::Minimized},
-                           {host::EventKind::ClientSized, 40, 30, host::Placement::Normal}};
-    for (const Want& want : placed) {
-        host::Event event;
-        ASSERT_TRUE(host::WaitEvent(host::kNoDeadline, event));
-        EXPECT_EQ(event.kind, want.kind);
-        EXPECT_EQ(event.width, want.width);
-        EXPECT_EQ(event.height, want.height);
-        EXPECT_EQ(event.placement, want.placement);
+        EXPECT_EQ(surface.width, step.width);
+        EXPECT_EQ(surface.height, step.height);
+        if (step.kind == EventKind::ClientSized) {
+            EXPECT_EQ(event.width, step.width);
+            EXPECT_EQ(event.height, step.height);
+        }
     }
 }
 
