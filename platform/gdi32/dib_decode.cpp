@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -37,23 +37,44 @@ __attribute__((target("ssse3"))) int DecodeRow24Shuffled(const uint8_t* src, uin
     return x;
 }
 
-bool HaveShuffle()
+// Eight pixels per step where the processor has 32-byte shuffles: the dwords are first spread so that each
+// 16-byte half holds its four pixels' 12 bytes. A 32-byte load covers 24 bytes of pixels.
+__attribute__((target("avx2"))) int DecodeRow24Wide(const uint8_t* src, uint32_t* dst, int width)
 {
-    __builtin_cpu_init();  // this runs among the static initializers, maybe before the library's own
-    return __builtin_cpu_supports("ssse3");
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; x + 11 <= width; x += 8, src += 24) {
+        __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        __m256i placed = _mm256_permutevar8x32_epi32(in, halves);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_shuffle_epi8(placed, spread));
+    }
+    return x;
 }
 
-const bool g_haveShuffle = HaveShuffle();
+enum class Shuffles { None, Narrow, Wide };
+
+Shuffles BestShuffles()
+{
+    __builtin_cpu_init();  // this runs among the static initializers, maybe before the library's own
+    if (__builtin_cpu_supports("avx2"))
+        return Shuffles::Wide;
+    return __builtin_cpu_supports("ssse3") ? Shuffles::Narrow : Shuffles::None;
+}
+
+const Shuffles g_shuffles = BestShuffles();
 #endif
 
 void DecodeRow24(const uint8_t* src, uint32_t* dst, int width)
 {
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (g_haveShuffle) {
-        x = DecodeRow24Shuffled(src, dst, width);
-        src += 3 * static_cast<size_t>(x);
-    }
+    if (g_shuffles == Shuffles::Wide)
+        x = DecodeRow24Wide(src, dst, width);
+    if (g_shuffles != Shuffles::None)
+        x += DecodeRow24Shuffled(src + 3 * static_cast<size_t>(x), dst + x, width - x);
+    src += 3 * static_cast<size_t>(x);
 #endif
     // Four pixels from three little-endian words.
     for (; x + 4 <= width; x += 4, src += 12) {
