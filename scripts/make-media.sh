@@ -3,5 +3,7 @@
 # icon). The output is deterministic: running it twice gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S tools/mkmedia -B build/media -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/media --target media -j"$(nproc)"
+scripts/deps.sh run
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake --preset release >/dev/null
+cmake --build --preset media
