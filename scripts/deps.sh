@@ -7,7 +7,7 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
        zlib1g-dev libgtest-dev libbenchmark-dev)
 windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
-      valgrind time googletest wine wine32:i386)
+      valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386)
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;

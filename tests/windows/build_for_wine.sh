@@ -2,6 +2,6 @@
 # Cross-builds what runs under Wine besides the shipped .exe:  build_for_wine.sh <wine/ sources> <folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-"$root/scripts/deps.sh" windows
-cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+"$root/scripts/deps.sh" test
+cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$1/mingw-i686-posix.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$2" -j"$(nproc)"

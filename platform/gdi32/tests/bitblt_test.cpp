@@ -1,9 +1,7 @@
 // BitBlt and PatBlt: the raster operations, clipping on both sides, monochrome expansion and reduction, the
-// default bitmap, overlapping copies, surface DCs, and FillRect and the pixel calls built on them. Each
-// table runs on the fast paths and on the generic path alone.
-#include "gdi_fixture.h"
-
-#include "gdi32/raster.h"
+// default bitmap, overlapping copies, and FillRect and the pixel calls built on them. Each table runs on
+// the fast paths and on the generic path alone; the same cases run on the platform (tests/windows).
+#include "canvas.h"
 
 #include <climits>
 
@@ -22,8 +20,8 @@ constexpr DWORD kPatPaint = 0x00FB0A09;
 // Runs a test body once with the fast paths and once without.
 class BothPaths : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { GdiSetFastPaths(GetParam()); }
-    void TearDown() override { GdiSetFastPaths(true); }
+    void SetUp() override { conformance::UseFastPaths(GetParam()); }
+    void TearDown() override { conformance::UseFastPaths(true); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Gdi, BothPaths, ::testing::Values(true, false),
@@ -134,7 +132,6 @@ TEST_P(BothPaths, ClippedOnBothSides)
         {"destination at negative coordinates", -2, -1, 4, 3, 0, 0, 4},
         {"destination wholly outside", 8, 0, 3, 3, 0, 0, 0},
         {"destination wholly left", -5, 0, 3, 3, 0, 0, 0},
-        {"negative extents span back from the point", 4, 3, -3, -2, 3, 2, 6},
         {"zero width", 0, 0, 0, 4, 0, 0, 0},
         {"largest extents", 0, 0, INT_MAX, INT_MAX, 0, 0, srcW * srcH},
         {"largest coordinates", INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0},
@@ -226,19 +223,29 @@ TEST_P(BothPaths, ColourToMonochromeComparesWithTheSourcesBackground)
     src.Set(0, 0, 0x00010203);
     src.Set(1, 0, 0x00010204);
     src.Set(2, 0, 0x00FFFFFF);
-    src.Set(3, 0, 0xFF010203);  // the unused top byte does not count
     SetBkColor(src.hdc, RGB(1, 2, 3));
     Canvas dst(4, 1, 1);
     SetBkColor(dst.hdc, RGB(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(BitBlt(dst.hdc, 0, 0, 4, 1, src.hdc, 0, 0, SRCCOPY), TRUE);
-    EXPECT_EQ(dst.All(), (std::vector<uint32_t>{1, 0, 0, 1}));
+    EXPECT_EQ(dst.All(), (std::vector<uint32_t>{1, 0, 0, 0}));
+}
+
+// A 32-bit pixel's top byte is unused: it is no part of the colour.
+TEST_P(BothPaths, ColourToMonochromeLeavesTheUnusedByteOut)
+{
+    WINE_DEPARTS("the unused top byte takes part in the comparison with the background colour");
+    Canvas src(1, 1, 32, 0xFF010203);
+    SetBkColor(src.hdc, RGB(1, 2, 3));
+    Canvas dst(1, 1, 1);
+    EXPECT_EQ(BitBlt(dst.hdc, 0, 0, 1, 1, src.hdc, 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(dst.At(0, 0), 1u);
 }
 
 // A DC still holding its default bitmap reads as one black pixel, whatever was selected into it and failed.
 TEST_P(BothPaths, CopyFromADefaultBitmapChangesOnlyPixelZero)
 {
     HDC empty = CreateCompatibleDC(nullptr);
-    HBITMAP gone = GdiCreateBitmap(2, 2, 32);
+    HBITMAP gone = CreateBitmap(2, 2, 1, 32, nullptr);
     DeleteObject(gone);
     EXPECT_EQ(SelectObject(empty, nullptr), nullptr);
     EXPECT_EQ(SelectObject(empty, gone), nullptr);
@@ -259,6 +266,7 @@ TEST_P(BothPaths, CopyFromADefaultBitmapChangesOnlyPixelZero)
 // Every fresh DC shares the stock bitmap, so drawing on one must not show through another.
 TEST_P(BothPaths, DrawingOnADefaultBitmapReachesNoOtherDc)
 {
+    OUR_LAYER_ONLY("the platform draws into the one stock bitmap that every fresh DC shares");
     HDC a = CreateCompatibleDC(nullptr);
     HDC b = CreateCompatibleDC(nullptr);
     EXPECT_EQ(PatBlt(a, 0, 0, 1, 1, WHITENESS), TRUE);
@@ -269,6 +277,25 @@ TEST_P(BothPaths, DrawingOnADefaultBitmapReachesNoOtherDc)
     EXPECT_EQ(dst.At(0, 0), 0u);
     DeleteDC(a);
     DeleteDC(b);
+}
+
+// Undocumented on the platform, so these are the layer's own rules: negative extents span back from the
+// point, unmirrored, and an inverted rectangle fills nothing.
+TEST_P(BothPaths, NegativeExtentsAndInvertedRectangles)
+{
+    OUR_LAYER_ONLY("Wine copies nothing for negative BitBlt extents and fills an inverted rectangle");
+    Canvas src(6, 5, 32, 0x00ABCDEF);
+    Canvas dst(8, 6, 32, 0x00777777);
+    EXPECT_EQ(BitBlt(dst.hdc, 4, 3, -3, -2, src.hdc, 3, 2, SRCCOPY), TRUE);
+    int changed = 0;
+    for (uint32_t pixel : dst.All())
+        changed += pixel == 0x00ABCDEF;
+    EXPECT_EQ(changed, 6);
+    EXPECT_EQ(dst.At(1, 1), 0x00ABCDEFu);
+    EXPECT_EQ(dst.At(3, 2), 0x00ABCDEFu);
+    RECT inverted{3, 3, 1, 1};
+    EXPECT_EQ(FillRect(dst.hdc, &inverted, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
+    EXPECT_EQ(dst.At(2, 2), 0x00ABCDEFu);
 }
 
 // Within one bitmap every source pixel is read before it is overwritten, whichever way the copy moves.
@@ -303,20 +330,11 @@ TEST_P(BothPaths, OverlappingCopiesWithinOneBitmap)
 TEST_P(BothPaths, PatBltPaintsWithTheSelectedBrush)
 {
     Canvas colour(4, 2, 32, 0x00101010);
-    Canvas mono(4, 2, 1, 0);
     HBRUSH light = CreateSolidBrush(RGB(200, 190, 180));
-    HBRUSH dark = CreateSolidBrush(RGB(100, 90, 80));
     HGDIOBJ oldColour = SelectObject(colour.hdc, light);
     EXPECT_EQ(PatBlt(colour.hdc, 1, 1, 9, 9, PATCOPY), TRUE);
     EXPECT_EQ(colour.All(),
               (std::vector<uint32_t>{0x101010, 0x101010, 0x101010, 0x101010, 0x101010, 0xC8BEB4, 0xC8BEB4, 0xC8BEB4}));
-    // On monochrome, a brush paints the nearer of black and white.
-    HGDIOBJ oldMono = SelectObject(mono.hdc, light);
-    PatBlt(mono.hdc, 0, 0, 2, 2, PATCOPY);
-    SelectObject(mono.hdc, dark);
-    mono.Set(3, 0, 1);
-    PatBlt(mono.hdc, 3, 0, 1, 1, PATCOPY);
-    EXPECT_EQ(mono.All(), (std::vector<uint32_t>{1, 1, 0, 0, 1, 1, 0, 0}));
 
     EXPECT_EQ(PatBlt(colour.hdc, 0, 0, 4, 2, SRCCOPY), FALSE);  // needs a source
     SelectObject(colour.hdc, GetStockObject(NULL_BRUSH));
@@ -326,6 +344,21 @@ TEST_P(BothPaths, PatBltPaintsWithTheSelectedBrush)
     EXPECT_EQ(colour.At(0, 0), 0u);
 
     SelectObject(colour.hdc, oldColour);
+    DeleteObject(light);
+}
+
+TEST_P(BothPaths, OnMonochromeABrushPaintsTheNearerOfBlackAndWhite)
+{
+    OUR_LAYER_ONLY("a colour brush is never dithered; the platform dithers one that is neither black nor white");
+    Canvas mono(4, 2, 1, 0);
+    HBRUSH light = CreateSolidBrush(RGB(200, 190, 180));
+    HBRUSH dark = CreateSolidBrush(RGB(100, 90, 80));
+    HGDIOBJ oldMono = SelectObject(mono.hdc, light);
+    PatBlt(mono.hdc, 0, 0, 2, 2, PATCOPY);
+    SelectObject(mono.hdc, dark);
+    mono.Set(3, 0, 1);
+    PatBlt(mono.hdc, 3, 0, 1, 1, PATCOPY);
+    EXPECT_EQ(mono.All(), (std::vector<uint32_t>{1, 1, 0, 0, 1, 1, 0, 0}));
     SelectObject(mono.hdc, oldMono);
     DeleteObject(light);
     DeleteObject(dark);
@@ -344,7 +377,6 @@ TEST_P(BothPaths, FillRectIsClippedAndExcludesRightAndBottom)
         {"past right and bottom", {4, 2, 100, 100}, 4},
         {"negative left and top", {-3, -3, 2, 1}, 2},
         {"empty", {2, 2, 2, 3}, 0},
-        {"inverted", {3, 3, 1, 1}, 0},
         {"wholly outside", {6, 0, 9, 4}, 0},
         {"wholly above", {0, -5, 6, -1}, 0},
         {"largest", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, w * h},
@@ -384,48 +416,17 @@ TEST(GdiPixels, SetAndGetPixel)
     EXPECT_EQ(GetPixel(mono.hdc, 8, 0), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(mono.hdc, 7, 0), RGB(0, 0, 0));
 
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}}) {
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
         EXPECT_EQ(GetPixel(colour.hdc, x, y), CLR_INVALID);
-        EXPECT_EQ(SetPixel(colour.hdc, x, y, 0), CLR_INVALID);
-    }
 }
 
-TEST(GdiSurfaceDc, FetchesAtEveryCallAndReportsChanges)
+// SetPixel returns -1, by its documentation, for a pixel outside the clipping region.
+TEST(GdiPixels, SetPixelOutsideTheBitmapFails)
 {
-    TestSurface window(4, 3, 0x00FFFFFF);
-    Canvas src(2, 2, 32, 0x00112233);
-    int fetches = window.fetches;
-    EXPECT_EQ(BitBlt(window.hdc, 1, 1, 2, 2, src.hdc, 0, 0, SRCCOPY), TRUE);
-    EXPECT_EQ(window.At(1, 1), 0x00112233u);
-    EXPECT_EQ(window.At(0, 0), 0x00FFFFFFu);
-    EXPECT_EQ(window.drawn, 1);
-    EXPECT_GT(window.fetches, fetches);
-
-    // The surface may move and change size between calls.
-    window.Resize(6, 5, 0);
-    EXPECT_EQ(BitBlt(window.hdc, 4, 3, 2, 2, src.hdc, 0, 0, SRCCOPY), TRUE);
-    EXPECT_EQ(window.At(5, 4), 0x00112233u);
-    EXPECT_EQ(GetPixel(window.hdc, 5, 4), RGB(0x11, 0x22, 0x33));
-    EXPECT_EQ(SetPixel(window.hdc, 0, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
-    EXPECT_EQ(window.At(0, 0), 0x00010203u);
-    EXPECT_EQ(window.drawn, 3);
-
-    // A window DC as a source.
-    Canvas dst(2, 1, 32);
-    BitBlt(dst.hdc, 0, 0, 2, 1, window.hdc, 4, 4, SRCCOPY);
-    EXPECT_EQ(dst.All(), (std::vector<uint32_t>{0x00112233, 0x00112233}));
-
-    // Clipped away: nothing changes and nothing is reported.
-    EXPECT_EQ(BitBlt(window.hdc, 6, 0, 2, 2, src.hdc, 0, 0, SRCCOPY), TRUE);
-    EXPECT_EQ(window.drawn, 3);
-
-    // Minimised: no pixels at all.
-    window.Resize(0, 0);
-    EXPECT_EQ(BitBlt(window.hdc, 0, 0, 2, 2, src.hdc, 0, 0, SRCCOPY), TRUE);
-    RECT rc{0, 0, 10, 10};
-    EXPECT_EQ(FillRect(window.hdc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
-    EXPECT_EQ(GetPixel(window.hdc, 0, 0), CLR_INVALID);
-    EXPECT_EQ(window.drawn, 3);
+    WINE_DEPARTS("SetPixel outside the bitmap returns 0");
+    Canvas colour(3, 2, 32);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
+        EXPECT_EQ(SetPixel(colour.hdc, x, y, 0), CLR_INVALID);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // gdi32 objects: creation and its limits, selection, deletion, stock objects, and every call on handles that
-// name nothing.
-#include "gdi_fixture.h"
+// name nothing. The same cases run on the platform (tests/windows); gdi_objects_layer_test.cpp has the
+// layer's own.
+#include "canvas.h"
 
 #include <climits>
 
@@ -16,7 +17,7 @@ BITMAP Describe(HGDIOBJ h)
 HGDIOBJ StockBitmap()
 {
     HDC hdc = CreateCompatibleDC(nullptr);
-    HBITMAP probe = GdiCreateBitmap(1, 1, 1);
+    HBITMAP probe = CreateBitmap(1, 1, 1, 1, nullptr);
     HGDIOBJ stock = SelectObject(hdc, probe);
     SelectObject(hdc, stock);
     DeleteObject(probe);
@@ -32,9 +33,9 @@ TEST(GdiObjects, MemoryDcStartsWithTheStockMonochromeBitmap)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetObjectType(a), static_cast<DWORD>(OBJ_MEMDC));
 
-    HBITMAP mine = GdiCreateBitmap(4, 4, 32);
+    HBITMAP mine = CreateBitmap(4, 4, 1, 32, nullptr);
     HGDIOBJ defaultA = SelectObject(a, mine);
-    HGDIOBJ defaultB = SelectObject(b, GdiCreateBitmap(4, 4, 32));
+    HGDIOBJ defaultB = SelectObject(b, CreateBitmap(4, 4, 1, 32, nullptr));
     EXPECT_EQ(defaultA, defaultB);  // one stock bitmap, shared
     BITMAP info = Describe(defaultA);
     EXPECT_EQ(info.bmWidth, 1);
@@ -71,13 +72,17 @@ TEST(GdiObjects, StockBrushes)
         EXPECT_EQ(GetPixel(canvas.hdc, 0, 0), colors[i]);
     }
     EXPECT_EQ(GetStockObject(-1), nullptr);
-    EXPECT_EQ(GetStockObject(NULL_BRUSH + 1), nullptr);
     EXPECT_EQ(GetStockObject(1000), nullptr);
+}
+
+TEST(GdiObjects, TheStockObjectsAreTheBrushes)
+{
+    OUR_LAYER_ONLY("the layer has stock brushes only; the platform's pens, fonts and palette follow them");
+    EXPECT_EQ(GetStockObject(NULL_BRUSH + 1), nullptr);
 }
 
 TEST(GdiObjects, CreateCompatibleBitmapTakesTheDcsDepth)
 {
-    TestSurface window(4, 4);
     Canvas colour(2, 2, 32);
     Canvas mono(2, 2, 1);
     HDC fresh = CreateCompatibleDC(nullptr);
@@ -88,15 +93,9 @@ TEST(GdiObjects, CreateCompatibleBitmapTakesTheDcsDepth)
         int cx, cy;
         int bits;  // 0: none made
     } cases[] = {
-        {"window", window.hdc, 5, 3, 32},
-        {"memory DC holding colour", colour.hdc, 5, 3, 32},
-        {"memory DC holding monochrome", mono.hdc, 5, 3, 1},
-        {"memory DC holding its default", fresh, 5, 3, 1},
-        {"no DC", nullptr, 5, 3, 0},
-        {"negative width", window.hdc, -1, 3, 0},
-        {"negative height", window.hdc, 3, -1, 0},
-        {"too large", window.hdc, 100000, 100000, 0},
-        {"largest", window.hdc, INT_MAX, INT_MAX, 0},
+        {"memory DC holding colour", colour.hdc, 5, 3, 32}, {"memory DC holding monochrome", mono.hdc, 5, 3, 1},
+        {"memory DC holding its default", fresh, 5, 3, 1},  {"no DC", nullptr, 5, 3, 0},
+        {"too large", colour.hdc, 100000, 100000, 0},       {"largest", colour.hdc, INT_MAX, INT_MAX, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +113,7 @@ TEST(GdiObjects, CreateCompatibleBitmapTakesTheDcsDepth)
         EXPECT_EQ(DeleteObject(hbm), TRUE);
     }
     for (auto [cx, cy] : {std::pair{0, 3}, {3, 0}, {0, 0}}) {
-        EXPECT_EQ(CreateCompatibleBitmap(window.hdc, cx, cy), stock);
+        EXPECT_EQ(CreateCompatibleBitmap(colour.hdc, cx, cy), stock);
         EXPECT_EQ(CreateBitmap(cx, cy, 1, 32, nullptr), stock);
     }
     DeleteDC(fresh);
@@ -144,43 +143,35 @@ TEST(GdiObjects, CreateBitmapTakesWordAlignedRows)
     DeleteObject(colour);
     DeleteDC(hdc);
 
-    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);  // only 1 and 32 bits
-    EXPECT_EQ(CreateBitmap(4, 4, 2, 1, nullptr), nullptr);
-    EXPECT_EQ(CreateBitmap(-4, 4, 1, 32, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(65536, 65536, 1, 32, nullptr), nullptr);
 }
 
-TEST(GdiObjects, LayerBitmapsRefuseWhatTheyCannotHold)
+TEST(GdiObjects, NegativeSizesAreRefused)
 {
-    EXPECT_EQ(GdiCreateBitmap(0, 5, 32), nullptr);
-    EXPECT_EQ(GdiCreateBitmap(5, -5, 1), nullptr);
-    EXPECT_EQ(GdiCreateBitmap(5, 5, 24), nullptr);
-    EXPECT_EQ(GdiCreateBitmap(INT_MAX, INT_MAX, 1), nullptr);
-    EXPECT_EQ(GdiCreateBitmap(30000, 30000, 32), nullptr);  // 3.6 GB
+    OUR_LAYER_ONLY("the platform documents no negative bitmap size; the layer refuses one, Wine takes its size");
+    Canvas colour(2, 2, 32);
+    EXPECT_EQ(CreateCompatibleBitmap(colour.hdc, -1, 3), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(colour.hdc, 3, -1), nullptr);
+    EXPECT_EQ(CreateBitmap(-4, 4, 1, 32, nullptr), nullptr);
+}
 
-    BitmapBits bits{};
-    EXPECT_FALSE(GdiBitmapBits(static_cast<HBITMAP>(StockBitmap()), bits));
-    HBITMAP hbm = GdiCreateBitmap(33, 2, 1);
-    ASSERT_TRUE(GdiBitmapBits(hbm, bits));
-    EXPECT_EQ(bits.stride, 8);
-    EXPECT_EQ(bits.bits[0], 0);  // black
-    DeleteObject(hbm);
+TEST(GdiObjects, CreateBitmapTakesOnlyOneOrThirtyTwoBitsInOnePlane)
+{
+    OUR_LAYER_ONLY("bitmaps are 1 or 32 bits per pixel; the platform makes the other depths too");
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);
+    EXPECT_EQ(CreateBitmap(4, 4, 2, 1, nullptr), nullptr);
 }
 
 TEST(GdiObjects, ABitmapLivesInOneDcAtATime)
 {
     HDC a = CreateCompatibleDC(nullptr);
     HDC b = CreateCompatibleDC(nullptr);
-    TestSurface window(2, 2);
-    HBITMAP hbm = GdiCreateBitmap(3, 3, 32);
+    HBITMAP hbm = CreateBitmap(3, 3, 1, 32, nullptr);
     HGDIOBJ stock = SelectObject(a, hbm);
     ASSERT_NE(stock, nullptr);
-    EXPECT_EQ(SelectObject(a, hbm), hbm);               // already there: no change
-    EXPECT_EQ(SelectObject(b, hbm), nullptr);           // held by a
-    EXPECT_EQ(SelectObject(window.hdc, hbm), nullptr);  // windows hold no bitmaps
-    EXPECT_EQ(SelectObject(a, b), nullptr);             // a DC is not selectable
-    EXPECT_EQ(DeleteObject(hbm), FALSE);                // selected: kept
-    EXPECT_EQ(GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(SelectObject(a, hbm), hbm);      // already there: no change
+    EXPECT_EQ(SelectObject(b, hbm), nullptr);  // held by a
+    EXPECT_EQ(SelectObject(a, b), nullptr);    // a DC is not selectable
 
     EXPECT_EQ(SelectObject(a, stock), hbm);
     EXPECT_EQ(SelectObject(b, hbm), stock);  // free again
@@ -197,29 +188,43 @@ TEST(GdiObjects, BrushesSelectAndDeleteLikeBitmaps)
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_BRUSH));
     EXPECT_EQ(SelectObject(hdc, red), GetStockObject(WHITE_BRUSH));
-    EXPECT_EQ(DeleteObject(red), FALSE);
     EXPECT_EQ(SelectObject(hdc, GetStockObject(BLACK_BRUSH)), red);
+    EXPECT_EQ(DeleteObject(red), TRUE);
+    DeleteDC(hdc);
+}
+
+// DeleteObject fails, the documentation says, on an object that is selected into a DC.
+TEST(GdiObjects, ASelectedObjectIsNotDeleted)
+{
+    WINE_DEPARTS("DeleteObject of a selected object succeeds, and the object goes when it is deselected");
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HBITMAP hbm = CreateBitmap(3, 3, 1, 32, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ stock = SelectObject(hdc, hbm);
+    HGDIOBJ white = SelectObject(hdc, red);
+    EXPECT_EQ(DeleteObject(hbm), FALSE);
+    EXPECT_EQ(DeleteObject(red), FALSE);
+    EXPECT_EQ(SelectObject(hdc, stock), hbm);
+    EXPECT_EQ(SelectObject(hdc, white), red);
+    EXPECT_EQ(GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(DeleteObject(hbm), TRUE);
     EXPECT_EQ(DeleteObject(red), TRUE);
     DeleteDC(hdc);
 }
 
 TEST(GdiObjects, DcsAreDeletedOnlyByTheirOwnCall)
 {
+    OUR_LAYER_ONLY("DeleteObject takes the objects its documentation names, not a DC; the platform deletes it");
     HDC memory = CreateCompatibleDC(nullptr);
     EXPECT_EQ(DeleteObject(memory), FALSE);
     EXPECT_EQ(DeleteDC(memory), TRUE);
     EXPECT_EQ(DeleteDC(memory), FALSE);
-
-    TestSurface window(2, 2);
-    EXPECT_EQ(GetObjectType(window.hdc), static_cast<DWORD>(OBJ_DC));
-    EXPECT_EQ(DeleteDC(window.hdc), FALSE);  // belongs to whoever made it
-    EXPECT_EQ(GetObjectType(window.hdc), static_cast<DWORD>(OBJ_DC));
-    EXPECT_EQ(GdiCreateSurfaceDC(nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST(GdiObjects, GetObjectAWantsRoomForABitmap)
 {
-    HBITMAP hbm = GdiCreateBitmap(7, 3, 1);
+    HBITMAP hbm = CreateBitmap(7, 3, 1, 1, nullptr);
     BITMAP info{};
     EXPECT_EQ(GetObjectA(hbm, 0, nullptr), static_cast<int>(sizeof info));
     EXPECT_EQ(GetObjectA(hbm, sizeof info - 1, &info), 0);
@@ -230,8 +235,14 @@ TEST(GdiObjects, GetObjectAWantsRoomForABitmap)
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmWidthBytes, 2);
     EXPECT_EQ(info.bmBits, nullptr);
-    EXPECT_EQ(GetObjectA(GetStockObject(WHITE_BRUSH), sizeof info, &info), 0);  // bitmaps only
     DeleteObject(hbm);
+}
+
+TEST(GdiObjects, GetObjectADescribesBitmapsOnly)
+{
+    OUR_LAYER_ONLY("GetObjectA describes bitmaps only; the platform fills a LOGBRUSH for a brush");
+    BITMAP info{};
+    EXPECT_EQ(GetObjectA(GetStockObject(WHITE_BRUSH), sizeof info, &info), 0);
 }
 
 TEST(GdiObjects, EveryCallFailsCleanlyOnAHandleThatNamesNothing)
@@ -239,21 +250,16 @@ TEST(GdiObjects, EveryCallFailsCleanlyOnAHandleThatNamesNothing)
     BadHandles bad;
     Canvas canvas(2, 2, 32, 0x123456);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    size_t live = GdiLiveObjects();
     for (const auto& entry : bad.entries) {
         SCOPED_TRACE(entry.what);
         HDC hdc = AsHandle<HDC>(entry.value);
         HGDIOBJ h = AsHandle<HGDIOBJ>(entry.value);
-        RECT rc{0, 0, 2, 2};
 
         EXPECT_EQ(GetObjectType(h), 0u);
         EXPECT_EQ(DeleteObject(h), FALSE);
         EXPECT_EQ(DeleteDC(hdc), FALSE);
-        GdiDeleteSurfaceDC(hdc);
         BITMAP info{};
         EXPECT_EQ(GetObjectA(h, sizeof info, &info), 0);
-        BitmapBits bits{};
-        EXPECT_FALSE(GdiBitmapBits(AsHandle<HBITMAP>(entry.value), bits));
 
         if (entry.value) {
             EXPECT_EQ(CreateCompatibleDC(hdc), nullptr);
@@ -267,21 +273,48 @@ TEST(GdiObjects, EveryCallFailsCleanlyOnAHandleThatNamesNothing)
         EXPECT_EQ(BitBlt(canvas.hdc, 0, 0, 2, 2, hdc, 0, 0, SRCCOPY), FALSE);
         EXPECT_EQ(BitBlt(canvas.hdc, 0, 0, 2, 2, hdc, 0, 0, SRCAND), FALSE);
         EXPECT_EQ(PatBlt(hdc, 0, 0, 2, 2, PATCOPY), FALSE);
-        EXPECT_EQ(FillRect(hdc, &rc, brush), 0);
-        EXPECT_EQ(FillRect(canvas.hdc, &rc, AsHandle<HBRUSH>(entry.value)), 0);
         EXPECT_EQ(GetPixel(hdc, 0, 0), CLR_INVALID);
         EXPECT_EQ(SetPixel(hdc, 0, 0, RGB(9, 9, 9)), CLR_INVALID);
         EXPECT_EQ(SetTextColor(hdc, RGB(9, 9, 9)), CLR_INVALID);
         EXPECT_EQ(SetBkColor(hdc, RGB(9, 9, 9)), CLR_INVALID);
-        EXPECT_EQ(GetTextColor(hdc), CLR_INVALID);
         EXPECT_EQ(GetBkColor(hdc), CLR_INVALID);
     }
-    // Misuse reached nothing: the canvas, the witness in the stale handle's slot and the object count.
+    // Misuse reached nothing: the canvas and the witness in the stale handle's slot.
     EXPECT_EQ(canvas.All(), std::vector<uint32_t>(4, 0x123456));
     EXPECT_EQ(GetObjectType(bad.witness), static_cast<DWORD>(OBJ_BITMAP));
     EXPECT_EQ(SelectObject(canvas.hdc, bad.witness), canvas.hbm);
     EXPECT_EQ(SelectObject(canvas.hdc, canvas.hbm), bad.witness);
-    EXPECT_EQ(GdiLiveObjects(), live);
+    DeleteObject(brush);
+}
+
+// FillRect and GetTextColor fail, by their documentation, where a handle names nothing or the wrong kind.
+TEST(GdiObjects, FillRectAndGetTextColorFailOnAHandleThatNamesNothing)
+{
+    WINE_DEPARTS("FillRect succeeds on such a DC and paints with the DC's own brush for such a brush; "
+                 "GetTextColor returns black");
+    BadHandles bad;
+    Canvas canvas(2, 2, 32, 0x123456);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    for (const auto& entry : bad.entries) {
+        SCOPED_TRACE(entry.what);
+        RECT rc{0, 0, 2, 2};
+        EXPECT_EQ(FillRect(AsHandle<HDC>(entry.value), &rc, brush), 0);
+        EXPECT_EQ(FillRect(canvas.hdc, &rc, AsHandle<HBRUSH>(entry.value)), 0);
+        EXPECT_EQ(GetTextColor(AsHandle<HDC>(entry.value)), CLR_INVALID);
+    }
+    RECT rc{0, 0, 2, 2};
+    EXPECT_EQ(FillRect(canvas.hdc, &rc, reinterpret_cast<HBRUSH>(canvas.hbm)), 0);  // not a brush
+    EXPECT_EQ(canvas.All(), std::vector<uint32_t>(4, 0x123456));
+    DeleteObject(brush);
+}
+
+TEST(GdiObjects, FillRectRefusesANullRectangle)
+{
+    OUR_LAYER_ONLY("a null rectangle is refused; the platform reads through the pointer");
+    Canvas canvas(2, 2, 32, 0x00ABCDEF);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(FillRect(canvas.hdc, nullptr, brush), 0);
+    EXPECT_EQ(canvas.At(0, 0), 0x00ABCDEFu);
     DeleteObject(brush);
 }
 
@@ -296,27 +329,8 @@ TEST(GdiObjects, WrongKindsAreRefused)
     EXPECT_EQ(DeleteDC(notADc), FALSE);
     EXPECT_EQ(SelectObject(AsHandle<HDC>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(brush))), canvas.hbm),
               nullptr);
-    EXPECT_EQ(FillRect(canvas.hdc, nullptr, brush), 0);
-    RECT rc{0, 0, 1, 1};
-    EXPECT_EQ(FillRect(canvas.hdc, &rc, reinterpret_cast<HBRUSH>(canvas.hbm)), 0);
     EXPECT_EQ(canvas.At(0, 0), 0x00ABCDEFu);
     DeleteObject(brush);
-}
-
-TEST(GdiObjects, LiveCountFollowsCreationAndDeletion)
-{
-    size_t base = GdiLiveObjects();
-    HDC hdc = CreateCompatibleDC(nullptr);
-    HBITMAP hbm = CreateCompatibleBitmap(hdc, 8, 8);
-    HBRUSH brush = CreateSolidBrush(0);
-    EXPECT_EQ(GdiLiveObjects(), base + 3);
-    GetStockObject(GRAY_BRUSH);
-    CreateCompatibleBitmap(hdc, 0, 8);  // the stock bitmap
-    EXPECT_EQ(GdiLiveObjects(), base + 3);
-    DeleteObject(brush);
-    DeleteObject(hbm);
-    DeleteDC(hdc);
-    EXPECT_EQ(GdiLiveObjects(), base);
 }
 
 }  // namespace

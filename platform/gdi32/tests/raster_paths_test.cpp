@@ -152,7 +152,7 @@ Outcome Draw(const Iteration& it, bool fast)
     Outcome out;
     Canvas src(it.sw, it.sh, it.srcBits);
     Random srcRandom{it.srcSeed};
-    FillRandom(src.Bits().bits, static_cast<size_t>(src.Bits().stride) * it.sh, it.srcBits, srcRandom);
+    FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).stride) * it.sh, it.srcBits, srcRandom);
     SetBkColor(src.hdc, it.srcBk);
     if (it.srcFill)
         FillWhole(src.hdc, it.sw, it.sh, it.srcFill, it.fillBrush);
@@ -163,13 +163,13 @@ Outcome Draw(const Iteration& it, bool fast)
     HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
     HDC hdc = it.surface ? window : dstBitmap.hdc;
     auto destination = [&] {  // read through GdiBitmapBits, which writes out a deferred fill
-        uint8_t* bits = it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : dstBitmap.Bits().bits;
-        size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(dstBitmap.Bits().stride) * it.dh;
+        uint8_t* bits = it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : Bits(dstBitmap).bits;
+        size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(Bits(dstBitmap).stride) * it.dh;
         return std::vector<uint8_t>(bits, bits + bytes);
     };
     Random dstRandom{it.dstSeed};
     std::vector<uint8_t> before = destination();
-    FillRandom(it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : dstBitmap.Bits().bits, before.size(),
+    FillRandom(it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : Bits(dstBitmap).bits, before.size(),
                it.dstBits, dstRandom);
     if (it.dstFill)
         FillWhole(hdc, it.dw, it.dh, it.dstFill, it.fillBrush);
@@ -192,7 +192,7 @@ Outcome Draw(const Iteration& it, bool fast)
     }
     out.destination = destination();
     out.changed = out.destination != before;
-    BitmapBits srcBits = src.Bits();
+    BitmapBits srcBits = Bits(src);
     out.source.assign(srcBits.bits, srcBits.bits + static_cast<size_t>(srcBits.stride) * it.sh);
 
     SelectObject(hdc, oldBrush);
@@ -242,13 +242,13 @@ TEST(GdiRasterPaths, LargeCopiesOntoASurfaceLandExactly)
         SCOPED_TRACE(c.x);
         const int height = 240;  // with the width, past the size from which the copy streams
         Canvas src(c.width, height);
-        FillRandom(src.Bits().bits, static_cast<size_t>(src.Bits().stride) * height, 32, random);
+        FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).stride) * height, 32, random);
         PaddedSurface padded{{}, c.x + c.width, height, (c.x + c.width + c.padding) * 4};
         padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * height, 0xDEADBEEF);
         HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
         ASSERT_EQ(BitBlt(window, c.x, 0, c.width, height, src.hdc, 0, 0, SRCCOPY), TRUE);
         GdiDeleteSurfaceDC(window);
-        const uint32_t* from = reinterpret_cast<const uint32_t*>(src.Bits().bits);
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(Bits(src).bits);
         size_t wrong = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < padded.pitch / 4; ++x) {

@@ -1,0 +1,41 @@
+// What the layer's tests need beyond the public calls when the same test runs on two implementations:
+// on our layer (linked with on_layer.cpp and the headless host) and on the platform, or Wine standing in
+// for it (built with MinGW-w64 against the toolchain's own windows.h, linked with on_windows.cpp).
+//
+// A case that is our deliberate change from the platform starts with OUR_LAYER_ONLY("why"); a case where
+// Wine is known to depart from the platform's documentation starts with WINE_DEPARTS("how"). Either
+// skips the case, with its reason, where it does not hold.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace conformance {
+
+// Which implementation this run is on.
+bool OnOurLayer();
+bool OnWine();
+
+// One pixel of a bitmap of 1 or 32 bits per pixel, selected or not: colour as 0x00RRGGBB (the unused top
+// byte left out on reading), monochrome as 0 or 1.
+uint32_t BitmapPixel(HBITMAP hbm, int x, int y);
+void SetBitmapPixel(HBITMAP hbm, int x, int y, uint32_t value);
+
+// Our layer's fast raster paths on or off; the platform has one path, so there it changes nothing.
+void UseFastPaths(bool enabled);
+
+// A fresh start for a window test: on our layer a new headless host (its clock at 0); on the platform
+// nothing is left over from the case before.
+void ResetHost();
+
+}  // namespace conformance
+
+#define OUR_LAYER_ONLY(why)                                                                                            \
+    if (!::conformance::OnOurLayer())                                                                                  \
+    GTEST_SKIP() << "our layer's own rule: " << why
+#define WINE_DEPARTS(how)                                                                                              \
+    if (::conformance::OnWine())                                                                                       \
+    GTEST_SKIP() << "Wine departs from the platform's documentation: " << how
