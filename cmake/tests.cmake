@@ -22,7 +22,7 @@ endfunction()
 # The helpers of the layer's tests that also run on the platform (tests/windows/conformance), on our side.
 add_library(conformance_layer STATIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance/on_layer.cpp)
 target_include_directories(conformance_layer PUBLIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance)
-target_link_libraries(conformance_layer PUBLIC platform platform_host_headless GTest::gtest)
+target_link_libraries(conformance_layer PUBLIC platform platform_internals platform_host_headless GTest::gtest)
 
 # One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
 # executable's own resources registered (a test may put another table in place). Tests may look inside the
