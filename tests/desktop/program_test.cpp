@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,7 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
 
     int first = -1, second = -1;
     Image capture;
+    const auto searchFrom = std::chrono::steady_clock::now();
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
     EXPECT_EQ(capture.width, width);
     WritePng(capture, OutputPath("screenshot.png"));  // tests/desktop/screenshot.sh makes docs/ from it
@@ -83,8 +85,13 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     SleepMs(450);
     ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, second, capture, "second"));
     int moved = (first - second + 717) % 717;
+    // A loaded machine makes the captures slow, not the ticks more frequent: no more than one a 100 ms since
+    // the first capture began.
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - searchFrom);
     EXPECT_GE(moved, 1) << "srcY " << first << " then " << second;
-    EXPECT_LE(moved, 12) << "srcY " << first << " then " << second;
+    EXPECT_LE(moved, elapsed.count() / 100 + 1)
+        << "srcY " << first << " then " << second << " in " << elapsed.count() << " ms";
 
     EXPECT_TRUE(ClosesWithCodeZero(run_));
     EXPECT_EQ(run_.program->Stderr(), "") << "no sound device is no reason to say anything";
