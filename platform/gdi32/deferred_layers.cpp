@@ -122,7 +122,17 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
     return false;
 }
 
+uint32_t GdiLayersTarget()
+{
+    return g_layers.target;
+}
+
 void GdiSetDeferredLayers(bool enabled)
 {
     g_deferLayers = enabled;
+}
+
+bool GdiDeferredLayers()
+{
+    return g_deferLayers;
 }

@@ -90,6 +90,8 @@ void GdiForgetFill(GdiBitmap& bitmap);
 // recorded or carried out.
 bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 void GdiSettleLayers();
+// The bitmap the pending layers build; 0 when none are pending (for tests).
+uint32_t GdiLayersTarget();
 
 // `count` pixels of one value.
 void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);
@@ -107,4 +109,6 @@ bool GdiRasterizeFast(const GdiBlit& blit);
 void GdiSetFastPaths(bool enabled);
 bool GdiFastPaths();
 
+// On by default; off carries every blit out at once, the fast paths still on (for tests and measurements).
 void GdiSetDeferredLayers(bool enabled);
+bool GdiDeferredLayers();

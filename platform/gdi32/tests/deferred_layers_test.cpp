@@ -1,6 +1,6 @@
 // A back buffer built from whole layers (a copy, a mask ANDed, a figure ORed) keeps the operations until its
-// pixels are wanted. Whatever comes next must see exactly what the generic path, which defers nothing,
-// draws: each case runs once with the fast paths and once without, and everything it can observe (the
+// pixels are wanted. Whatever comes next must see exactly what is drawn without them: each case runs with the
+// layers kept, with the fast paths alone and on the generic path, and everything it can observe (the
 // buffer, its sources, a window surface, the values it reads) must match.
 #include "gdi_fixture.h"
 
@@ -18,6 +18,9 @@ struct Scene {
     Canvas figure{kW, kH};
     Canvas back{kW, kH};
     TestSurface window{kW + 2, kH + 1, 0x00ABCDEF};
+    // Made before any layers start: making a bitmap through the fixture reads its bits, which writes them out.
+    Canvas other{kW, kH, 32, 0x00123456};
+    Canvas second{kW, kH, 32, 0x00654321};
     std::vector<uint32_t> seen;  // values a case reads along the way
 
     Scene()
@@ -33,12 +36,15 @@ struct Scene {
             }
     }
 
-    // One frame's layers, as the program draws them, with the background copied from row `from`.
+    // One frame's layers, as the program draws them, with the background copied from row `from`; with the
+    // fast paths on, they are pending when it returns, so each case starts from there.
     void Build(int from = 1)
     {
         BitBlt(back.hdc, 0, 0, kW, kH, background.hdc, 0, from, SRCCOPY);
         BitBlt(back.hdc, 0, 0, kW + 9, kH + 9, mask.hdc, 0, 0, SRCAND);  // clipped to the whole buffer
         BitBlt(back.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
+        if (GdiFastPaths() && GdiDeferredLayers())
+            EXPECT_EQ(GdiLayersTarget(), GdiValue(back.hbm));
     }
     void Present(int x = 1, int y = 0) { BitBlt(window.hdc, x, y, kW, kH, back.hdc, 0, 0, SRCCOPY); }
     void Whiten()
@@ -50,7 +56,7 @@ struct Scene {
     std::vector<uint32_t> Observed()
     {
         std::vector<uint32_t> all = seen;
-        for (const Canvas* c : {&back, &background, &mask, &figure}) {
+        for (const Canvas* c : {&back, &background, &mask, &figure, &other, &second}) {
             std::vector<uint32_t> pixels = c->All();
             all.insert(all.end(), pixels.begin(), pixels.end());
         }
@@ -104,12 +110,10 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              BitBlt(s.back.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCINVERT);
              s.Present();
          }},
-        {"its source for a copy onto another bitmap",
+        {"its source for a copy onto part of another bitmap",
          [](Scene& s) {
              s.Build();
-             Canvas copy(kW, kH, 32, 0x00123456);
-             BitBlt(copy.hdc, 1, 1, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
-             s.seen = copy.All();
+             BitBlt(s.other.hdc, 1, 1, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
          }},
         {"its source for an AND onto the window",
          [](Scene& s) {
@@ -176,11 +180,24 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
         {"layers started on another bitmap from it",
          [](Scene& s) {
              s.Build();
-             Canvas next(kW, kH);
-             BitBlt(next.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
-             BitBlt(next.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCPAINT);
+             BitBlt(s.other.hdc, 0, 0, kW, kH, s.back.hdc, 0, 0, SRCCOPY);
+             BitBlt(s.other.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCPAINT);
              s.Whiten();
-             s.seen = next.All();
+         }},
+        {"layers started on another bitmap from other sources, then both shown",
+         [](Scene& s) {
+             s.Build();
+             BitBlt(s.second.hdc, 0, 0, kW, kH, s.background.hdc, 0, 2, SRCCOPY);
+             BitBlt(s.second.hdc, 0, 0, kW, kH, s.mask.hdc, 0, 0, SRCAND);
+             s.Present();
+             BitBlt(s.window.hdc, 2, 1, kW, kH, s.second.hdc, 0, 0, SRCCOPY);
+         }},
+        {"layers started on another bitmap, then the first whitened",
+         [](Scene& s) {
+             s.Build();
+             BitBlt(s.second.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCCOPY);
+             s.Whiten();
+             s.Present();
          }},
         {"the fast paths turned off while pending",
          [](Scene& s) {
@@ -190,18 +207,33 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              s.Present();
              GdiSetFastPaths(fast);
          }},
+        {"the layers turned off while pending",
+         [](Scene& s) {
+             s.Build();
+             bool deferred = GdiDeferredLayers();
+             GdiSetDeferredLayers(false);
+             BitBlt(s.back.hdc, 1, 1, 2, 2, s.figure.hdc, 0, 0, SRCINVERT);
+             GdiSetDeferredLayers(deferred);
+             s.Present();
+         }},
     };
+    const struct {
+        bool fast, deferred;
+    } ways[] = {{true, true}, {true, false}, {false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint32_t> observed[2];
-        for (bool fast : {true, false}) {
-            GdiSetFastPaths(fast);
+        std::vector<uint32_t> observed[3];
+        for (int way = 0; way < 3; ++way) {
+            GdiSetFastPaths(ways[way].fast);
+            GdiSetDeferredLayers(ways[way].deferred);
             Scene scene;
             c.run(scene);
-            observed[fast] = scene.Observed();
+            observed[way] = scene.Observed();
         }
         GdiSetFastPaths(true);
-        EXPECT_TRUE(observed[true] == observed[false]);
+        GdiSetDeferredLayers(true);
+        EXPECT_TRUE(observed[0] == observed[2]) << "with the layers kept";
+        EXPECT_TRUE(observed[1] == observed[2]) << "with the fast paths alone";
     }
 }
 
