@@ -1,6 +1,7 @@
 // BitBlt on one 700x716 picture, the size of a layer: 32-bit copy beside memcpy of the same rows, and the
 // monochrome-to-colour AND beside a plain AND pass over the same destination, each on the fast paths and
-// on the generic path alone. Counter: ratio, the blit's time over its floor's.
+// on the generic path alone. The deferred layers are off, so that each blit is carried out, not recorded.
+// Counter: ratio, the blit's time over its floor's.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,7 @@ template <typename Floor>
 void Measure(benchmark::State& state, Target& dst, Target& src, DWORD rop, Floor floor)
 {
     GdiSetFastPaths(state.range(0) != 0);
+    GdiSetDeferredLayers(false);
     using Clock = std::chrono::steady_clock;
     double blitTime = 0, floorTime = 0;
     for (auto _ : state) {
@@ -69,6 +71,7 @@ void Measure(benchmark::State& state, Target& dst, Target& src, DWORD rop, Floor
         floorTime += std::chrono::duration<double>(t2 - t1).count();
     }
     GdiSetFastPaths(true);
+    GdiSetDeferredLayers(true);
     state.counters["ratio"] = blitTime / floorTime;
     state.SetLabel(state.range(0) ? "fast" : "generic");
 }
