@@ -8,10 +8,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace {
@@ -152,6 +154,48 @@ TEST_P(HostDepthTest, WindowShowsWhatThePresentedSurfaceHolds)
 
 INSTANTIATE_TEST_SUITE_P(Depths, HostDepthTest, ::testing::Values(24, 16),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "bit"; });
+
+// Shared memory this process made, as "mode" per segment: what another account could attach.
+std::vector<std::string> OwnSharedMemory()
+{
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the heading
+    std::vector<std::string> found;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key, id, size;
+        int cpid;
+        std::string perms;
+        if (fields >> key >> id >> perms >> size >> cpid && cpid == getpid())
+            found.push_back(perms);
+    }
+    return found;
+}
+
+// The frame is this user's alone: no segment the window's frame lives in may be open to group or others,
+// before a resize and after it.
+TEST_F(HostTest, TheFramesSharedMemoryIsPrivateToTheUser)
+{
+    Start();
+    host::WindowId id = MakeWindow();
+    ::Window x = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(x, 0u);
+    for (int width : {320, 480}) {
+        if (width != 320) {
+            host::SetClientSize(id, width, 240);
+            host::Event event{};
+            ASSERT_TRUE(NextOf(host::EventKind::ClientSized, event, 2000));
+        }
+        host::Surface surface = host::WindowSurface(id);
+        ASSERT_EQ(surface.width, width);
+        Fill(surface);
+        host::Present(id, host::Rect{0, 0, surface.width, surface.height});
+        EXPECT_TRUE(desktop::SameImage(PatternImage(surface.width, surface.height), xvfb_->Capture(x), 0, "private"));
+        for (const std::string& perms : OwnSharedMemory())
+            EXPECT_EQ(std::stoi(perms, nullptr, 8) & 077, 0) << "a segment of mode " << perms;
+    }
+}
 
 TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
 {

@@ -15,6 +15,8 @@
 
 namespace sdlhost {
 
+struct X11Frame;
+
 struct Window {
     SDL_Window* sdl = nullptr;
     // What the layer was last told, so that SDL's pairs of size events become one ClientSized.
@@ -25,6 +27,10 @@ struct Window {
     std::vector<uint32_t> shadow;
     int shadowWidth = 0;
     int shadowHeight = 0;
+    // On X11, the frame the layer draws into (x11_frame.cpp), remade at each new size; null elsewhere, and the
+    // window surface serves. `noFrame` once one could not be made.
+    X11Frame* frame = nullptr;
+    bool noFrame = false;
     // Shown, exposed, resized or placed since the last present: the next one puts the whole surface on screen.
     bool presentWhole = true;
     const void* presentedPixels = nullptr;  // the surface the last present showed
@@ -52,6 +58,13 @@ void DialogEvent(host::DialogId id, const SDL_Event& event);
 void CopyToSurface(const uint32_t* pixels, int pitch, const SDL_Rect& area, SDL_Surface* surface);
 
 void QueueEvent(const host::Event& event);
+
+// x11_frame.cpp: null where the display is not X11 or the window's visual is not one SDL converts to.
+X11Frame* MakeX11Frame(SDL_Window* sdl, int width, int height);
+void FreeX11Frame(X11Frame* frame);
+host::Surface X11FrameSurface(X11Frame* frame);
+// `area` lies inside the frame.
+void PresentX11Frame(X11Frame* frame, const SDL_Rect& area);
 
 // Keeps SDL's late wake-up messages from ending the process on X11 (see x11_errors.cpp).
 void TolerateLateWakeupsOnX11();

@@ -1,8 +1,9 @@
 // Windows of the SDL host: creation, placement, the window surface and its presentation.
 //
-// The surface handed to the layer is SDL's own window surface, so the layer's present BitBlt writes where
-// the display reads and Present is one upload. Only if SDL's surface is not 32-bit XRGB (a 16-bit X
-// display, say) does the layer draw into a shadow buffer that Present converts.
+// The surface handed to the layer is where the display reads, so Present is one upload of what was drawn:
+// on X11 a frame of our own in private shared memory (x11_frame.cpp), elsewhere SDL's window surface. Only
+// if that is not 32-bit XRGB (a 16-bit X display, say) does the layer draw into a shadow buffer that
+// Present converts.
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
@@ -15,6 +16,13 @@ std::map<host::WindowId, sdlhost::Window> g_windows;
 bool IsXrgb(const SDL_Surface* surface)
 {
     return surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// `area`, the whole surface, becomes the part of it that was drawn; false when that is nothing.
+bool Trim(const host::Rect& drawn, SDL_Rect& area)
+{
+    SDL_Rect asked{drawn.x, drawn.y, std::max(drawn.width, 0), std::max(drawn.height, 0)};
+    return SDL_IntersectRect(&asked, &area, &area) == SDL_TRUE;
 }
 
 }  // namespace
@@ -81,6 +89,7 @@ void DestroyWindow(WindowId id)
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)
         return;
+    sdlhost::FreeX11Frame(window->frame);
     SDL_DestroyWindow(window->sdl);
     g_windows.erase(id);
 }
@@ -124,6 +133,20 @@ void SetClientSize(WindowId id, int width, int height)
 Surface WindowSurface(WindowId id)
 {
     sdlhost::Window* window = sdlhost::FindWindow(id);
+    if (window && !window->noFrame) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window->sdl, &width, &height);
+        if (window->frame) {
+            Surface frame = sdlhost::X11FrameSurface(window->frame);
+            if (frame.width == width && frame.height == height)
+                return frame;
+            sdlhost::FreeX11Frame(window->frame);
+        }
+        window->frame = sdlhost::MakeX11Frame(window->sdl, width, height);
+        window->noFrame = window->frame == nullptr;
+        if (window->frame)
+            return sdlhost::X11FrameSurface(window->frame);
+    }
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window->sdl) : nullptr;
     if (surface == nullptr)
         return Surface{nullptr, 0, 0, 0};
@@ -142,15 +165,24 @@ Surface WindowSurface(WindowId id)
 void Present(WindowId id, const Rect& drawn)
 {
     sdlhost::Window* window = sdlhost::FindWindow(id);
-    SDL_Surface* surface = window ? SDL_GetWindowSurface(window->sdl) : nullptr;
+    if (window == nullptr)
+        return;
+    if (window->frame) {
+        Surface frame = sdlhost::X11FrameSurface(window->frame);
+        SDL_Rect area{0, 0, frame.width, frame.height};
+        if (!window->presentWhole && frame.pixels == window->presentedPixels && !Trim(drawn, area))
+            return;
+        window->presentWhole = false;
+        window->presentedPixels = frame.pixels;
+        sdlhost::PresentX11Frame(window->frame, area);
+        return;
+    }
+    SDL_Surface* surface = window->noFrame ? SDL_GetWindowSurface(window->sdl) : nullptr;
     if (surface == nullptr)
         return;
     SDL_Rect area{0, 0, surface->w, surface->h};
-    if (!window->presentWhole && surface->pixels == window->presentedPixels) {
-        SDL_Rect asked{drawn.x, drawn.y, std::max(drawn.width, 0), std::max(drawn.height, 0)};
-        if (!SDL_IntersectRect(&asked, &area, &area))
-            return;
-    }
+    if (!window->presentWhole && surface->pixels == window->presentedPixels && !Trim(drawn, area))
+        return;
     if (!window->shadow.empty()) {
         // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
         if (surface->w != window->shadowWidth || surface->h != window->shadowHeight)
