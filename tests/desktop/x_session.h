@@ -46,6 +46,7 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     bool Ok() const { return display_ != nullptr; }
+    pid_t Pid() const { return pid_; }
     const std::string& Name() const { return name_; }  // ":N", for DISPLAY
     ::Display* X() const { return display_; }
 
