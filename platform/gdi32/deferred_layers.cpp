@@ -1,12 +1,14 @@
-// gdi32's deferred layers (raster.h): the whole-bitmap operations that build a frame in a back buffer are
-// kept, then carried out a row at a time, each row finished while it is in the first-level cache, straight
-// onto the window surface when the frame is shown. The back buffer's own pixels are written only when
-// something wants them.
+// gdi32's deferred layers (raster.h): the operations that build a frame in a back buffer are kept, then
+// carried out a row at a time, each row finished while it is in the first-level cache, straight onto the
+// window surface when the frame is shown. The back buffer's own pixels are written only when something
+// wants them.
 //
-// Limits: colour bitmaps only; the layers are whole-bitmap operations from memory bitmaps other than the one
-// they build; anything else writes them out and is drawn as usual.
+// Limits: colour bitmaps only; the layers are a copy from another memory bitmap and up to two more
+// operations from memory bitmaps other than the one they build, inside the copy's rectangle; anything else
+// writes them out and is drawn as usual.
 #include "gdi32/raster.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,36 +21,53 @@ constexpr size_t kStreamFrom = 256 * 1024;  // as for a plain copy onto a surfac
 struct Layers {
     uint32_t target = 0;  // the bitmap they build; 0 when none are pending
     int count = 0;
-    GdiBlit blits[kMaxLayers];  // each over the whole target
-    std::vector<uint32_t> row;  // one evaluated row on its way to a surface
+    GdiBlit blits[kMaxLayers];  // the first covers `area`, the others lie inside it
+    RECT area{};
+    std::vector<uint32_t> row;  // one row on its way to a surface
 };
 
 Layers g_layers;
 bool g_deferLayers = true;
 
-bool Whole(const GdiBlit& blit, const GdiBitmap& bitmap)
+RECT RectOf(const GdiBlit& blit)
 {
-    return blit.dstX == 0 && blit.dstY == 0 && blit.width == bitmap.width && blit.height == bitmap.height;
+    return RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height};
 }
 
-// Rows [0, height) of the layers, evaluated for the target rectangle at (x, y) onto `out`'s rows from
-// (outX, outY) on.
-void Evaluate(const GdiPixels& out, int outX, int outY, int x, int y, int width, int row)
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Target row `y`, columns [left, right) inside the layers' area, evaluated onto `out` from (outX, outY).
+void Evaluate(const GdiPixels& out, int outX, int outY, int y, int left, int right)
 {
     for (int i = 0; i < g_layers.count; ++i) {
         GdiBlit blit = g_layers.blits[i];
+        const RECT r = RectOf(blit);
+        const int from = std::max<int>(left, r.left), to = std::min<int>(right, r.right);
+        if (y < r.top || y >= r.bottom || to <= from)
+            continue;
+        blit.srcX += from - r.left;
+        blit.srcY += y - r.top;
         blit.dst = out;
-        blit.dstX = outX;
+        blit.dstX = outX + from - left;
         blit.dstY = outY;
-        blit.srcX += x;
-        blit.srcY += y + row;
-        blit.width = width;
+        blit.width = to - from;
         blit.height = 1;
         GdiRasterize(blit);
     }
 }
 
-// The layers onto a window surface, a row at a time through a row buffer.
+void Forget()
+{
+    g_layers.target = 0;
+    g_layers.count = 0;
+}
+
+// A copy of the target onto a window surface: the layers' rows evaluated, the rest of the target's own
+// pixels, a row at a time through a row buffer.
 void Show(const GdiBlit& present)
 {
     const size_t rowBytes = static_cast<size_t>(present.width) * 4;
@@ -59,15 +78,28 @@ void Show(const GdiBlit& present)
     row.width = present.width;
     row.height = 1;
     row.stride = static_cast<int>(rowBytes);
+    const RECT& area = g_layers.area;
+    const int left = present.srcX, right = present.srcX + present.width;
+    const int from = std::max<int>(left, area.left), to = std::min<int>(right, area.right);
     const bool stream = rowBytes * present.height >= kStreamFrom;
     for (int r = 0; r < present.height; ++r) {
-        Evaluate(row, 0, 0, present.srcX, present.srcY, present.width, r);
-        uint8_t* to = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.stride +
+        const int y = present.srcY + r;
+        const uint8_t* own =
+            present.src.bits + static_cast<size_t>(y) * present.src.stride + static_cast<size_t>(left) * 4;
+        const uint8_t* shown = own;
+        if (y >= area.top && y < area.bottom && from < to) {
+            std::memcpy(row.bits, own, static_cast<size_t>(from - left) * 4);
+            std::memcpy(row.bits + static_cast<size_t>(to - left) * 4, own + static_cast<size_t>(to - left) * 4,
+                        static_cast<size_t>(right - to) * 4);
+            Evaluate(row, from - left, 0, y, from, to);
+            shown = row.bits;
+        }
+        uint8_t* at = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.stride +
                       static_cast<size_t>(present.dstX) * 4;
         if (stream)
-            GdiStreamRow(to, row.bits, rowBytes);
+            GdiStreamRow(at, shown, rowBytes);
         else
-            std::memcpy(to, row.bits, rowBytes);
+            std::memcpy(at, shown, rowBytes);
     }
     if (stream)
         GdiStreamed();
@@ -80,10 +112,11 @@ void GdiSettleLayers()
     if (!g_layers.target)
         return;
     const GdiPixels target = g_layers.blits[0].dst;
-    for (int r = 0; r < target.height; ++r)
-        Evaluate(target, 0, r, 0, 0, target.width, r);
-    GdiTouch(*GdiFindBitmap(g_layers.target), 0, 0, target.width, target.height);
-    g_layers = Layers{0, 0, {}, std::move(g_layers.row)};
+    const RECT& area = g_layers.area;
+    for (int y = area.top; y < area.bottom; ++y)
+        Evaluate(target, area.left, y, y, area.left, area.right);
+    GdiTouch(*GdiFindBitmap(g_layers.target), area.left, area.top, area.right - area.left, area.bottom - area.top);
+    Forget();
 }
 
 bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
@@ -93,18 +126,21 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
         return false;
     }
     GdiBitmap* target = dstBitmap ? GdiFindBitmap(dstBitmap) : nullptr;
-    const bool whole = target && target->bitsPerPixel == 32 && blit.dst.bits && Whole(blit, *target);
+    const bool colour = target && target->bitsPerPixel == 32 && blit.dst.bits;
     const bool fromOther = blit.src.bits && srcBitmap && srcBitmap != dstBitmap;
+    const bool pendingHere = g_layers.target && dstBitmap == g_layers.target;
+    const RECT rect = RectOf(blit);
 
-    if (whole && fromOther && !GdiRopUsesDestination(blit.rop3)) {
-        if (g_layers.target != dstBitmap)
-            GdiSettleLayers();  // another bitmap's, which may be this one's source
+    if (colour && fromOther && !GdiRopUsesDestination(blit.rop3)) {
+        if (!pendingHere || !Inside(g_layers.area, rect))
+            GdiSettleLayers();  // not all overwritten; or another bitmap's, which may be this one's source
         g_layers.target = dstBitmap;
         g_layers.count = 1;
         g_layers.blits[0] = blit;
+        g_layers.area = rect;
         return true;
     }
-    if (g_layers.target && dstBitmap == g_layers.target && whole && fromOther && g_layers.count < kMaxLayers) {
+    if (pendingHere && colour && fromOther && g_layers.count < kMaxLayers && Inside(rect, g_layers.area)) {
         g_layers.blits[g_layers.count++] = blit;
         return true;
     }
@@ -113,9 +149,8 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
         Show(blit);
         return true;
     }
-    if (g_layers.target && dstBitmap == g_layers.target && whole && !blit.src.bits &&
-        !GdiRopUsesDestination(blit.rop3)) {
-        g_layers = Layers{0, 0, {}, std::move(g_layers.row)};  // painted over whole
+    if (pendingHere && colour && !blit.src.bits && !GdiRopUsesDestination(blit.rop3) && Inside(g_layers.area, rect)) {
+        Forget();  // painted over
         return false;
     }
     GdiSettleLayers();

@@ -79,15 +79,15 @@ bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit);
 void GdiTouch(GdiBitmap& bitmap, int x, int y, int width, int height);
 void GdiForgetFill(GdiBitmap& bitmap);
 
-// Deferred layers. A colour bitmap wholly covered by an operation that reads a source but not the
-// destination (a copy), then by up to two more whole operations from other bitmaps (a mask ANDed, a figure
-// ORed), holds none of their pixels: the operations are kept, and carried out a row at a time when the
-// pixels are wanted. Copying that bitmap onto a window surface evaluates the rows straight onto the
-// surface, and a fill of the whole bitmap drops them, so a frame built and shown this way never writes its
-// back buffer. One bitmap at a time has layers pending. Every other operation, a read of any pixel, and the
-// deletion of any bitmap write them out first, so no source changes while they are pending.
-// GdiDeferLayer takes every clipped blit (0 for a DC side that is no memory bitmap): true when the blit was
-// recorded or carried out.
+// Deferred layers. A colour bitmap covered by an operation that reads a source but not the destination (a
+// copy from another bitmap), then by up to two more operations from other bitmaps inside the copy's
+// rectangle (a mask ANDed, a figure ORed), holds none of their pixels there: the operations are kept, and
+// carried out a row at a time when the pixels are wanted. Copying that bitmap onto a window surface
+// evaluates the rows straight onto the surface, and a fill over the whole rectangle drops them, so a frame
+// built and shown this way never writes its back buffer. One bitmap at a time has layers pending. Every
+// other operation, a read of any pixel, and the deletion of any bitmap write them out first, so no source
+// changes while they are pending. GdiDeferLayer takes every clipped blit (0 for a DC side that is no memory
+// bitmap): true when the blit was recorded or carried out.
 bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 void GdiSettleLayers();
 // The bitmap the pending layers build; 0 when none are pending (for tests).

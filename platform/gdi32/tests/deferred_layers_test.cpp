@@ -21,6 +21,7 @@ struct Scene {
     // Made before any layers start: making a bitmap through the fixture reads its bits, which writes them out.
     Canvas other{kW, kH, 32, 0x00123456};
     Canvas second{kW, kH, 32, 0x00654321};
+    Canvas large{kW + 3, kH + 2, 32, 0x00777777};
     std::vector<uint32_t> seen;  // values a case reads along the way
 
     Scene()
@@ -43,9 +44,22 @@ struct Scene {
         BitBlt(back.hdc, 0, 0, kW, kH, background.hdc, 0, from, SRCCOPY);
         BitBlt(back.hdc, 0, 0, kW + 9, kH + 9, mask.hdc, 0, 0, SRCAND);  // clipped to the whole buffer
         BitBlt(back.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
-        if (GdiFastPaths() && GdiDeferredLayers())
+        if (GdiFastPaths() && GdiDeferredLayers()) {
             EXPECT_EQ(GdiLayersTarget(), GdiValue(back.hbm));
+        }
     }
+    // The same layers over the top-left of a larger buffer, as at a client size past the pictures'.
+    void BuildPart(int from = 1)
+    {
+        PatBlt(large.hdc, 0, 0, kW + 3, kH + 2, WHITENESS);
+        BitBlt(large.hdc, 0, 0, kW + 3, kH + 2, background.hdc, 0, from, SRCCOPY);  // clipped to kW x (kH + 2 - from)
+        BitBlt(large.hdc, 0, 0, kW, kH, mask.hdc, 0, 0, SRCAND);
+        BitBlt(large.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
+        if (GdiFastPaths() && GdiDeferredLayers()) {
+            EXPECT_EQ(GdiLayersTarget(), GdiValue(large.hbm));
+        }
+    }
+    void PresentLarge() { BitBlt(window.hdc, 0, 0, kW + 2, kH + 1, large.hdc, 0, 0, SRCCOPY); }
     void Present(int x = 1, int y = 0) { BitBlt(window.hdc, x, y, kW, kH, back.hdc, 0, 0, SRCCOPY); }
     void Whiten()
     {
@@ -56,7 +70,7 @@ struct Scene {
     std::vector<uint32_t> Observed()
     {
         std::vector<uint32_t> all = seen;
-        for (const Canvas* c : {&back, &background, &mask, &figure, &other, &second}) {
+        for (const Canvas* c : {&back, &background, &mask, &figure, &other, &second, &large}) {
             std::vector<uint32_t> pixels = c->All();
             all.insert(all.end(), pixels.begin(), pixels.end());
         }
@@ -198,6 +212,51 @@ TEST(GdiDeferredLayers, WhatComesNextSeesWhatTheGenericPathDraws)
              BitBlt(s.second.hdc, 0, 0, kW, kH, s.figure.hdc, 0, 0, SRCCOPY);
              s.Whiten();
              s.Present();
+         }},
+        {"over part of a larger buffer, shown wider and taller than they reach",
+         [](Scene& s) {
+             s.BuildPart();
+             s.PresentLarge();
+         }},
+        {"over part of a larger buffer, three frames whitened between",
+         [](Scene& s) {
+             for (int from : {2, 1, 0}) {
+                 s.BuildPart(from);
+                 s.PresentLarge();
+                 RECT all{0, 0, kW + 3, kH + 2};
+                 FillRect(s.large.hdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+             }
+         }},
+        {"a copy inside their area",
+         [](Scene& s) {
+             s.BuildPart();
+             BitBlt(s.large.hdc, 1, 1, 2, 2, s.figure.hdc, 3, 1, SRCCOPY);
+             s.PresentLarge();
+         }},
+        {"a copy over all their area starts afresh",
+         [](Scene& s) {
+             s.BuildPart();
+             BitBlt(s.large.hdc, 0, 0, kW + 1, kH + 1, s.other.hdc, 0, 0, SRCCOPY);
+             BitBlt(s.large.hdc, 0, 0, kW, kH, s.mask.hdc, 0, 0, SRCAND);
+             s.PresentLarge();
+         }},
+        {"a layer reaching past their area",
+         [](Scene& s) {
+             BitBlt(s.large.hdc, 0, 0, kW, kH, s.background.hdc, 0, 2, SRCCOPY);
+             BitBlt(s.large.hdc, 2, 1, kW, kH, s.figure.hdc, 0, 0, SRCINVERT);
+             s.PresentLarge();
+         }},
+        {"a fill over part of their area",
+         [](Scene& s) {
+             s.BuildPart();
+             RECT part{0, 0, kW, 2};
+             FillRect(s.large.hdc, &part, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             s.PresentLarge();
+         }},
+        {"shown onto another bitmap, not a surface",
+         [](Scene& s) {
+             s.BuildPart();
+             BitBlt(s.other.hdc, 0, 0, kW, kH, s.large.hdc, 1, 1, SRCCOPY);
          }},
         {"the fast paths turned off while pending",
          [](Scene& s) {
