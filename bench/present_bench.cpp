@@ -1,19 +1,29 @@
-// Presentation in a real X display: one frame's upload through the SDL host (X shared memory, as the host
-// sets SDL up), through SDL's GL-texture framebuffer that the host turns off (software GL here), and a
-// memcpy of the same frame for scale. Needs DISPLAY; bench/desktop_run.sh starts an Xvfb for it.
+// Presentation in a real X display, all cases in one SDL session (SDL started again in one process fails
+// now and then): a frame's upload through the SDL host (its own private shared memory on X11), through
+// SDL's own window surface (shared memory any account may attach, what the host used before), and the
+// part a tick draws at each size (700 columns, at most 1432 rows), each beside a memcpy of the same bytes.
+// Needs DISPLAY; bench/desktop_run.sh starts an Xvfb for it.
 #include "host/host.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-void Sizes(benchmark::internal::Benchmark* bench)
+constexpr int kTickWidth = 700, kTickHeight = 1432;  // what a frame draws on the window
+
+bool Session(benchmark::State& state)
 {
-    bench->Args({692, 689})->Args({1280, 1024})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+    static std::string reason;
+    static bool open = host::Open(reason);
+    if (!open)
+        state.SkipWithError(reason.c_str());
+    return open;
 }
 
 void FillFrame(uint32_t* pixels, int width, int height, int pitch)
@@ -25,77 +35,98 @@ void FillFrame(uint32_t* pixels, int width, int height, int pitch)
     }
 }
 
-void SetFrameBytes(benchmark::State& state)
+// Lets the window manager (if any) and the server map the window before the clock starts.
+void Settle()
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * state.range(1) * 4);
+    host::Event event;
+    uint64_t until = host::Now() + 200;
+    while (host::WaitEvent(until, event)) {
+    }
+}
+
+host::Rect Drawn(const benchmark::State& state, bool tick)
+{
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    return tick ? host::Rect{0, 0, std::min(width, kTickWidth), std::min(height, kTickHeight)}
+                : host::Rect{0, 0, width, height};
+}
+
+void SetBytes(benchmark::State& state, const host::Rect& drawn)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * drawn.width * drawn.height * 4);
 }
 
 void BM_MemcpyFrame(benchmark::State& state)
 {
-    size_t bytes = static_cast<size_t>(state.range(0)) * state.range(1) * 4;
+    host::Rect drawn = Drawn(state, state.range(2));
+    size_t bytes = static_cast<size_t>(drawn.width) * drawn.height * 4;
     std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    SetFrameBytes(state);
+    SetBytes(state, drawn);
 }
 
-// Each run starts SDL afresh: SDL picks the framebuffer path once per start, from the hint.
 void BM_HostPresent(benchmark::State& state)
 {
-    std::string reason;
-    if (!host::Open(reason)) {
-        state.SkipWithError(reason.c_str());
+    if (!Session(state))
         return;
-    }
-    int width = static_cast<int>(state.range(0));
-    int height = static_cast<int>(state.range(1));
+    host::Rect drawn = Drawn(state, state.range(2));
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     host::WindowDesc desc{"present", 0, 0, width, height, host::Placement::Normal, true, nullptr, 0, 0};
+    std::string reason;
     host::WindowId window = host::CreateWindow(desc, reason);
+    Settle();
     host::Surface surface = host::WindowSurface(window);
     if (surface.pixels == nullptr || surface.width != width || surface.height != height) {
         state.SkipWithError("no window surface of the frame's size");
     } else {
         FillFrame(surface.pixels, width, height, surface.pitch);
+        host::Present(window, host::Rect{0, 0, width, height});
         for (auto _ : state)
-            host::Present(window, host::Rect{0, 0, width, height});
-        SetFrameBytes(state);
+            host::Present(window, drawn);
+        SetBytes(state, drawn);
     }
     host::DestroyWindow(window);
-    SDL_Quit();
 }
 
-void BM_SdlTexturePresent(benchmark::State& state)
+void BM_SdlSurfacePresent(benchmark::State& state)
 {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
+    if (!Session(state))
         return;
-    }
-    int width = static_cast<int>(state.range(0));
-    int height = static_cast<int>(state.range(1));
+    host::Rect drawn = Drawn(state, state.range(2));
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, width, height, SDL_WINDOW_SHOWN);
+    Settle();
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (surface == nullptr || SDL_GetRenderer(window) == nullptr) {
-        state.SkipWithError("SDL gave no texture framebuffer here");
+    if (surface == nullptr || surface->w != width || surface->h != height) {
+        state.SkipWithError("no window surface of the frame's size");
     } else {
         FillFrame(static_cast<uint32_t*>(surface->pixels), width, height, surface->pitch);
+        SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
         for (auto _ : state)
-            SDL_UpdateWindowSurface(window);
-        SetFrameBytes(state);
+            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        SetBytes(state, drawn);
     }
     if (window)
         SDL_DestroyWindow(window);
-    SDL_Quit();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
 }
 
-// The upload's work is shared with the X server's process, so wall time is the measure.
-BENCHMARK(BM_MemcpyFrame)->Apply(Sizes)->UseRealTime();
-BENCHMARK(BM_HostPresent)->Apply(Sizes)->UseRealTime();
-BENCHMARK(BM_SdlTexturePresent)->Apply(Sizes)->UseRealTime();
+// Range 2: 0 the whole frame, 1 the part a tick draws.
+void Cases(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMicrosecond)->UseRealTime();  // the upload's work is shared with the X server
+    bench->ArgNames({"w", "h", "tick"});
+    for (int tick : {0, 1})
+        for (auto size : {std::pair{692, 689}, {1280, 1024}, {1920, 1080}, {3840, 2160}})
+            bench->Args({size.first, size.second, tick});
+}
+
+BENCHMARK(BM_MemcpyFrame)->Apply(Cases);
+BENCHMARK(BM_HostPresent)->Apply(Cases);
+BENCHMARK(BM_SdlSurfacePresent)->Apply(Cases);
 
 }  // namespace
 
