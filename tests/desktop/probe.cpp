@@ -113,10 +113,10 @@ int main(int argc, char** argv)
     std::vector<std::string> command{"/usr/bin/time", "-v", "-o", timeReport};
     command.insert(command.end(), argv + 3, argv + argc);
     long start = NowMs();
-    Process program(command,
-                    {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                     marker},
-                    "program");
+    Process program(
+        command,
+        {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", marker},
+        "program");
 
     ::Window window = 0;
     long shown = -1, painted = -1, composed = -1;
@@ -190,8 +190,8 @@ int main(int argc, char** argv)
     std::printf("first composed frame (the first 100 ms tick):  %4ld ms\n", composed);
     std::printf("steady CPU at %dx%d over %.1f s, %% of one core: program %.2f (%zu processes), X server %.2f, "
                 "together %.2f\n",
-                clientWidth, clientHeight, steadyMs / 1000.0, share(programUsed), processes.size(),
-                share(serverUsed), share(programUsed + serverUsed));
+                clientWidth, clientHeight, steadyMs / 1000.0, share(programUsed), processes.size(), share(serverUsed),
+                share(programUsed + serverUsed));
     std::printf("peak resident memory:                         %5.1f MB\n", peakKb / 1024.0);
     std::printf("exit code after the close request:            %d\n", code);
     return code == 0 ? 0 : 1;
