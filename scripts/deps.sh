@@ -5,7 +5,8 @@ set -euo pipefail
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
 build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
        zlib1g-dev libgtest-dev libbenchmark-dev)
-windows=(cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686)
+# g++ for the building machine: the resource packer's check of the media runs before the resource compiler.
+windows=(cmake make g++ g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
       valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386)
 
