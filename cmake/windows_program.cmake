@@ -7,14 +7,13 @@ enable_language(RC)
 # The runtimes go inside the .exe so that it needs nothing but system DLLs.
 set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 
-set(ZORVA_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/app.rc)
+# Another script may stand in, for a test of the check below.
+set(ZORVA_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/app.rc CACHE FILEPATH "The resource script of the program")
+get_filename_component(media_folder ${ZORVA_RESOURCE_SCRIPT} DIRECTORY)
 # The resource compiler reads the media the script names, which no dependency scanner sees.
-file(GLOB ZORVA_MEDIA CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/resources/*.bmp
-  ${CMAKE_SOURCE_DIR}/resources/*.wav
-  ${CMAKE_SOURCE_DIR}/resources/*.ico)
+file(GLOB ZORVA_MEDIA CONFIGURE_DEPENDS ${media_folder}/*.bmp ${media_folder}/*.wav ${media_folder}/*.ico)
 set_source_files_properties(${ZORVA_RESOURCE_SCRIPT} PROPERTIES
-  INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/resources
+  INCLUDE_DIRECTORIES ${media_folder}
   OBJECT_DEPENDS "${ZORVA_MEDIA}")
 
 # Before the resource compiler, the Linux packer checks every picture and sound with the layer's own
