@@ -82,7 +82,7 @@ TEST_P(MissingPictureTest, MessagesComeFirstThenTheProgramGoesOn)
     }
     ProgramRun run;
     run.x = std::make_unique<Xvfb>();
-    ASSERT_TRUE(run.x->Ok());
+    ASSERT_TRUE(run.x->Ok()) << "Xvfb did not start: " << run.x->Error();
     run.program = std::make_unique<Process>(
         argv, std::vector<std::string>{"DISPLAY=" + run.x->Name(), "SDL_AUDIODRIVER=none"}, "program");
 

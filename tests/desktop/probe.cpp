@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     }
     Xvfb x(4000, 2400);
     if (!x.Ok()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+        std::fprintf(stderr, "Xvfb did not start: %s\n", x.Error().c_str());
         return 1;
     }
     std::string timeReport = OutputPath("time.txt");

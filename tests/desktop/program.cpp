@@ -10,7 +10,7 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
            int screenHeight)
 {
     run.x = std::make_unique<Xvfb>(screenWidth, screenHeight);
-    ASSERT_TRUE(run.x->Ok()) << "Xvfb did not start";
+    ASSERT_TRUE(run.x->Ok()) << "Xvfb did not start: " << run.x->Error();
     environment.push_back("DISPLAY=" + run.x->Name());
     environment.push_back("WAYLAND_DISPLAY");
     run.program = std::make_unique<Process>(std::vector<std::string>{path}, environment, "program");

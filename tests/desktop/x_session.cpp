@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -41,7 +43,7 @@ std::string ReadFile(const std::string& path)
 
 // fork and exec with the child in its own process group, killed when the test process dies.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& outPath, const std::string& errPath, int keepFd = -1)
+            const std::string& outPath, const std::string& errPath, int keepFd = -1, int closedFd = -1)
 {
     pid_t parent = getpid();
     pid_t pid = fork();
@@ -61,6 +63,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
         if (fd != keepFd)
             close(fd);
     }
+    if (closedFd >= 0 && closedFd <= 2)
+        close(closedFd);
     for (const std::string& setting : environment) {
         if (setting.find('=') == std::string::npos)
             unsetenv(setting.c_str());
@@ -82,6 +86,22 @@ void KillGroup(pid_t pid)
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+// SIGTERM lets a server remove what it made (an X server its socket and lock file); SIGKILL only when it
+// has not ended within five seconds.
+void TerminateGroup(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(-pid, SIGTERM);
+    long until = NowMs() + 5000;
+    while (NowMs() < until) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        SleepMs(5);
+    }
+    KillGroup(pid);
 }
 
 bool Viewable(::Display* x, ::Window window)
@@ -115,10 +135,13 @@ long NowMs()
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::string& logPrefix)
+                 const std::string& logPrefix, int closedFd)
     : outPath_(OutputPath(logPrefix + ".stdout")), errPath_(OutputPath(logPrefix + ".stderr"))
 {
-    pid_ = Spawn(argv, environment, outPath_, errPath_);
+    // Before the child starts: a read soon after must not find an earlier run's output.
+    std::remove(outPath_.c_str());
+    std::remove(errPath_.c_str());
+    pid_ = Spawn(argv, environment, outPath_, errPath_, -1, closedFd);
 }
 
 Process::~Process()
@@ -159,39 +182,51 @@ std::string Process::Stderr() const
 Xvfb::Xvfb(int width, int height, int depth)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe(fds) != 0) {
+        error_ = std::string("no pipe for Xvfb: ") + std::strerror(errno);
         return;
+    }
+    std::string log = OutputPath("xvfb.log");
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                 {}, "/dev/null", OutputPath("xvfb.log"), fds[1]);
+                 {}, "/dev/null", log, fds[1]);
     close(fds[1]);
     // Xvfb writes its display number once it takes connections.
     std::string number;
+    bool ended = false;
     long until = NowMs() + 10000;
     while (NowMs() < until) {
         pollfd ready{fds[0], POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0)
             continue;
         char c;
-        if (read(fds[0], &c, 1) != 1)
+        if (read(fds[0], &c, 1) != 1) {
+            ended = true;
             break;
+        }
         if (c == '\n')
             break;
         number += c;
     }
     close(fds[0]);
-    if (number.empty())
-        return;
-    name_ = ":" + number;
-    XSetErrorHandler(IgnoreXError);
-    display_ = XOpenDisplay(name_.c_str());
+    if (number.empty()) {
+        error_ = ended ? "Xvfb ended before taking connections" : "Xvfb gave no display number within 10 s";
+    } else {
+        name_ = ":" + number;
+        XSetErrorHandler(IgnoreXError);
+        display_ = XOpenDisplay(name_.c_str());
+        if (display_ == nullptr)
+            error_ = "Xvfb said " + name_ + ", which cannot be opened";
+    }
+    if (display_ == nullptr)
+        error_ += "; its log (" + log + "):\n" + ReadFile(log);
 }
 
 Xvfb::~Xvfb()
 {
     if (display_ != nullptr)
         XCloseDisplay(display_);
-    KillGroup(pid_);
+    TerminateGroup(pid_);
 }
 
 ::Window Xvfb::FindWindow(const std::string& title, int timeoutMs) const

@@ -15,12 +15,13 @@ namespace desktop {
 
 using namespace support;
 
-// A child process, stdout and stderr to files; killed with all it started when dropped. `environment`
-// holds NAME=VALUE settings to add and bare NAMEs to remove.
+// A child process, stdin from /dev/null, stdout and stderr to files; killed with all it started when
+// dropped. `environment` holds NAME=VALUE settings to add and bare NAMEs to remove; `closedFd`, when 0, 1
+// or 2, is left closed in the child instead.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& logPrefix);
+            const std::string& logPrefix, int closedFd = -1);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -37,7 +38,8 @@ private:
     std::string outPath_, errPath_;
 };
 
-// A private X server on a display number of its own choosing, and a connection to it.
+// A private X server on a display number of its own choosing, and a connection to it. Ended with SIGTERM
+// and waited for, so that it removes its socket and lock file.
 class Xvfb {
 public:
     explicit Xvfb(int width = 1280, int height = 1024, int depth = 24);
@@ -47,6 +49,8 @@ public:
 
     bool Ok() const { return display_ != nullptr; }
     pid_t Pid() const { return pid_; }
+    // Why it is not Ok, with what the server printed.
+    const std::string& Error() const { return error_; }
     const std::string& Name() const { return name_; }  // ":N", for DISPLAY
     ::Display* X() const { return display_; }
 
@@ -67,6 +71,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::string name_;
+    std::string error_;
     ::Display* display_ = nullptr;
 };
 
