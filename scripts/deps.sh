@@ -8,7 +8,8 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
 # g++ for the building machine: the resource packer's check of the media runs before the resource compiler.
 windows=(cmake make g++ g++-mingw-w64-i686 binutils-mingw-w64-i686)
 test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
-      valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386)
+      valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
+      pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;

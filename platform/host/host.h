@@ -6,7 +6,7 @@
 // display, a clock or a sound device comes through here.
 //
 // Threading: every call comes from the thread that runs the message loop, except the audio pull, which the
-// host makes on its own audio thread.
+// host makes on its own audio threads.
 #pragma once
 
 #include <cstdint>
@@ -93,8 +93,12 @@ void ScreenSize(int& width, int& height);
 // DialogAnswered event.
 DialogId ShowDialog(WindowId owner, const char* title, const char* text);
 
-// The host pulls interleaved signed 16-bit frames on its audio thread and converts them to its device's
-// format. False (and the program runs silent) when there is no sound device.
+// Sound: the host pulls interleaved signed 16-bit frames on its audio thread and converts them to its
+// device's format. A null `samples` asks the caller to skip `frames` frames: the stream has a clock of its
+// own from OpenAudio on, and after a time with no device the host skips what nobody heard, so the sound
+// goes on where it would have been. OpenAudio returns at once; the host opens the device when it can and
+// keeps it, opening another when it goes away. False when the host will not take the stream at all (a bad
+// format, or a host that knows it has no device). After CloseAudio, or another OpenAudio, returns, the previous pull is never called again.
 using AudioPull = void (*)(void* context, int16_t* samples, int frames);
 bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context);
 void CloseAudio();

@@ -3,7 +3,8 @@
 // Provides: SND_RESOURCE with SND_ASYNC, optionally SND_LOOP and SND_NOSTOP; SND_PURGE or a null sound stops.
 // A new sound replaces the one playing. The call parses the RIFF data (wave_format.h), hands the host a pull
 // function and returns at once; the host's audio thread pulls frames, and a looping sound wraps to its first
-// frame inside the same pull, so the seam has neither gap nor repeat.
+// frame inside the same pull, so the seam has neither gap nor repeat. Frames the host skips (it had no
+// device for a while) move the sound on as if they had played.
 // Limits: no files, aliases, SND_MEMORY or synchronous playback (those calls return FALSE); the sound's own
 // rate and channel count are asked of the host, which converts if its device differs.
 #include <windows.h>
@@ -57,10 +58,30 @@ void CopyFrames(const WaveFormat& wave, size_t from, size_t count, int16_t* out)
     }
 }
 
+// Frames nobody heard (the host had no device for a while): the sound moves on as if they had played.
+void Skip(Playback& playback, size_t frames)
+{
+    if (!playback.playing)
+        return;
+    size_t length = playback.wave.frames;
+    if (playback.loop) {
+        playback.position = (playback.position + frames % length) % length;
+    } else if (frames >= length - playback.position) {
+        playback.position = 0;
+        playback.playing = false;
+    } else {
+        playback.position += frames;
+    }
+}
+
 void Pull(void* context, int16_t* samples, int frames)
 {
     auto& playback = *static_cast<Playback*>(context);
     std::lock_guard<std::mutex> guard(playback.lock);
+    if (samples == nullptr) {
+        Skip(playback, frames > 0 ? static_cast<size_t>(frames) : 0);
+        return;
+    }
     int channels = playback.wave.channels;
     int done = 0;
     while (done < frames && playback.playing) {

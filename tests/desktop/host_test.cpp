@@ -3,6 +3,7 @@
 // the message box and the sound device.
 #include "host/host.h"
 #include "host/sdl/dialog_paint.h"
+#include "host/sdl/sdl_host.h"
 #include "x_session.h"
 
 #include <SDL.h>
@@ -59,7 +60,7 @@ protected:
     void Start(int depth = 24)
     {
         xvfb_ = std::make_unique<desktop::Xvfb>(1280, 1024, depth);
-        ASSERT_TRUE(xvfb_->Ok()) << "Xvfb did not start";
+        ASSERT_TRUE(xvfb_->Ok()) << "Xvfb did not start: " << xvfb_->Error();
         setenv("DISPLAY", xvfb_->Name().c_str(), 1);
         std::string reason;
         ASSERT_TRUE(host::Open(reason)) << reason;
@@ -69,6 +70,8 @@ protected:
     {
         if (window_ != 0)
             host::DestroyWindow(window_);
+        host::CloseAudio();
+        sdlhost::JoinAudio();
         SDL_Quit();  // the next test's Open starts afresh on its own display
     }
 
@@ -106,7 +109,7 @@ class HostDepthTest : public HostTest, public ::testing::WithParamInterface<int>
 TEST_P(HostDepthTest, WindowShowsWhatThePresentedSurfaceHolds)
 {
     int depth = GetParam();
-    Start(depth);
+    ASSERT_NO_FATAL_FAILURE(Start(depth));
     host::WindowId id = MakeWindow(320, 200, false);
     EXPECT_EQ(xvfb_->FindWindow(kTitle, 200), 0u) << "shown before SetVisible";
     host::SetVisible(id, true);
@@ -199,7 +202,7 @@ TEST_F(HostTest, TheFramesSharedMemoryIsPrivateToTheUser)
 
 TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     host::WindowId id = MakeWindow();
     ::Window x = xvfb_->FindWindow(kTitle, 2000);
     ASSERT_NE(x, 0u);
@@ -223,7 +226,7 @@ TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
 
 TEST_F(HostTest, UncoveringAndTheCloseRequestReachTheLayer)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     host::WindowId id = MakeWindow();
     ::Window x = xvfb_->FindWindow(kTitle, 2000);
     ASSERT_NE(x, 0u);
@@ -251,7 +254,7 @@ TEST_F(HostTest, UncoveringAndTheCloseRequestReachTheLayer)
 // Minimise and maximise need a window manager; SDL's own events stand in for what one would cause.
 TEST_F(HostTest, PlacementEventsBecomeClientSizedWithThePlacement)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     host::WindowId id = MakeWindow(320, 200);
     host::Event event{};
     while (Next(event, 200)) {
@@ -302,7 +305,7 @@ int CountError(::Display*, XErrorEvent*)
 TEST_F(HostTest, LateWakeUpToADestroyedWindowIsNoErrorButOthersStillAre)
 {
     xvfb_ = std::make_unique<desktop::Xvfb>();
-    ASSERT_TRUE(xvfb_->Ok());
+    ASSERT_TRUE(xvfb_->Ok()) << "Xvfb did not start: " << xvfb_->Error();
     setenv("DISPLAY", xvfb_->Name().c_str(), 1);
     XSetErrorHandler(CountError);
     std::string reason;
@@ -332,7 +335,7 @@ double CpuSeconds()
 
 TEST_F(HostTest, WaitSleepsUntilTheDeadline)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     MakeWindow();
     host::Event event{};
     while (Next(event, 200)) {
@@ -351,7 +354,7 @@ class HostDialogTest : public HostTest, public ::testing::WithParamInterface<Ans
 
 TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     host::WindowId owner = MakeWindow();
     ::Window ownerX = xvfb_->FindWindow(kTitle, 2000);
     ASSERT_NE(ownerX, 0u);
@@ -435,9 +438,11 @@ void PullRamp(void* context, int16_t* samples, int frames)
     ramp->frames.store(first + frames);
 }
 
+// The disk driver writes silence while the device is paused, before the first pull; from the first pull
+// on, every frame pulled is written in order.
 TEST_F(HostTest, SoundDeviceGetsThePulledFramesInOrder)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     std::string file = desktop::OutputPath("disk.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -449,27 +454,45 @@ TEST_F(HostTest, SoundDeviceGetsThePulledFramesInOrder)
         desktop::SleepMs(10);
     host::CloseAudio();
     int64_t pulled = ramp.frames.load();
+    sdlhost::JoinAudio();  // the device closed, its file complete
     ASSERT_GE(pulled, 100000);
 
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The disk writer may not have written the last buffer pulled.
-    ASSERT_GE(static_cast<int64_t>(bytes.size()), (pulled - 1024) * 4);
-    ASSERT_LE(static_cast<int64_t>(bytes.size()), pulled * 4);
     auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
-    for (size_t i = 0; i < bytes.size() / 4; ++i) {
-        ASSERT_EQ(samples[2 * i], static_cast<int16_t>(i)) << "frame " << i;
-        ASSERT_EQ(samples[2 * i + 1], static_cast<int16_t>(-static_cast<int64_t>(i))) << "frame " << i;
+    size_t frames = bytes.size() / 4;
+    size_t first = 0;  // frame 0 of the ramp is silent too
+    while (first < frames && samples[2 * first] == 0 && samples[2 * first + 1] == 0)
+        ++first;
+    ASSERT_GT(first, 0u);
+    --first;
+    // The disk writer may not have written the last buffers pulled, and what CloseAudio cut off is silence.
+    ASSERT_GE(static_cast<int64_t>(frames - first), pulled - 8192);
+    for (size_t i = first; i < frames; ++i) {
+        auto n = static_cast<int64_t>(i - first);
+        if (n >= pulled) {
+            ASSERT_EQ(samples[2 * i], 0) << "frame " << i << " after the last pull";
+            continue;
+        }
+        ASSERT_EQ(samples[2 * i], static_cast<int16_t>(n)) << "frame " << i;
+        ASSERT_EQ(samples[2 * i + 1], static_cast<int16_t>(-n)) << "frame " << i;
     }
 }
 
-TEST_F(HostTest, NoSoundDeviceIsSilentFalse)
+// With no device the stream is still taken, at once, and nothing is pulled; a stream no device could play
+// is refused.
+TEST_F(HostTest, NoSoundDeviceTakesTheStreamAndNeverPulls)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Ramp ramp;
-    EXPECT_FALSE(host::OpenAudio(8000, 2, PullRamp, &ramp));
+    EXPECT_TRUE(host::OpenAudio(8000, 2, PullRamp, &ramp));
+    desktop::SleepMs(300);  // the keeper has tried and is waiting to try again
+    EXPECT_EQ(ramp.frames.load(), 0);
+    for (int channels : {0, 9})
+        EXPECT_FALSE(host::OpenAudio(8000, channels, PullRamp, &ramp));
     EXPECT_FALSE(host::OpenAudio(0, 2, PullRamp, &ramp));
+    EXPECT_FALSE(host::OpenAudio(8000, 2, nullptr, &ramp));
     host::CloseAudio();
     EXPECT_EQ(ramp.frames.load(), 0);
 }

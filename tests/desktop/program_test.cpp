@@ -1,12 +1,15 @@
 // The shipped program in a private Xvfb: its window and its frames pixel by pixel, resizing from outside,
 // its music through SDL's disk writer, a resize storm, and a machine with no display.
 #include "program.h"
+#include "sound_server.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,7 +50,7 @@ protected:
 
 TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
 {
-    Launch();
+    ASSERT_NO_FATAL_FAILURE(Launch());
     int x, y, width, height;
     run_.x->Geometry(run_.window, x, y, width, height);
     EXPECT_EQ(x, 10);
@@ -94,8 +97,38 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
         << "srcY " << first << " then " << second << " in " << elapsed.count() << " ms";
 
     EXPECT_TRUE(ClosesWithCodeZero(run_));
-    EXPECT_EQ(run_.program->Stderr(), "") << "no sound device is no reason to say anything";
+    std::string error = run_.program->Stderr();
+    EXPECT_EQ(error.rfind("cannot play sound: ", 0), 0u) << "no sound device is said once: " << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
 }
+
+class ProgramFdTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+// A closed standard descriptor is the next one the process opens; the display connection or a sound
+// socket must never become the program's stderr.
+TEST_P(ProgramFdTest, WithAStandardDescriptorClosedItShowsItsFramesAndClosesWithCodeZero)
+{
+    run_.x = std::make_unique<Xvfb>();
+    ASSERT_TRUE(run_.x->Ok()) << "Xvfb did not start: " << run_.x->Error();
+    run_.program = std::make_unique<Process>(
+        std::vector<std::string>{ZORVA_PROGRAM},
+        std::vector<std::string>{"DISPLAY=" + run_.x->Name(), "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=none"}, "program",
+        GetParam());
+    run_.window = run_.x->FindWindow(kProgramTitle, 5000);
+    ASSERT_NE(run_.window, 0u) << "no window; stderr: " << run_.program->Stderr();
+    int first = -1, second = -1;
+    Image capture;
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
+    SleepMs(250);
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, second, capture, "second"));
+    EXPECT_NE(first, second) << "not animating";
+    EXPECT_TRUE(ClosesWithCodeZero(run_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ProgramFdTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "stdin" : info.param == 1 ? "stdout" : "stderr");
+                         });
 
 struct Size {
     int width, height;
@@ -112,7 +145,7 @@ class ProgramResizeTest : public ProgramTest, public ::testing::WithParamInterfa
 // the background cannot reach from srcY stay white.
 TEST_P(ProgramResizeTest, ResizedWindowShowsTheFrameAtItsNewSize)
 {
-    Launch({"SDL_AUDIODRIVER=none"}, 1600, 1600);
+    ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=none"}, 1600, 1600));
     Size size = GetParam();
     run_.x->Resize(run_.window, size.width, size.height);
     int srcY = -1;
@@ -149,7 +182,7 @@ TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
     std::vector<unsigned char> music = ShippedMusic(rate, channels);
     ASSERT_GT(music.size(), 4096u);
     std::string file = OutputPath("music.raw");
-    Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=1"});
+    ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=1"}));
     long until = NowMs() + 20000;
     while (ReadAll(file).size() < 3 * music.size() && NowMs() < until)
         SleepMs(50);
@@ -175,13 +208,108 @@ TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
     }
 }
 
+// The loop's frame where `count` frames of `heard` from `at` on are the music's exactly, searched from the
+// music's first sound on; -1 when they are nowhere.
+long LoopFrameOf(const std::vector<int16_t>& music, const std::vector<int16_t>& heard, size_t at, size_t count,
+                 int channels)
+{
+    size_t frames = music.size() / channels;
+    for (size_t start = 0; start < frames; ++start) {
+        size_t i = 0;
+        while (i < count * channels && music[(start * channels + i) % music.size()] == heard[at * channels + i])
+            ++i;
+        if (i == count * channels)
+            return static_cast<long>(start);
+    }
+    return -1;
+}
+
+// The first sound in `heard`; -1 when there is none.
+long FirstSound(const std::vector<int16_t>& heard, int channels)
+{
+    for (size_t f = 0; f < heard.size() / channels; ++f) {
+        if (heard[f * channels] != 0 || heard[f * channels + 1] != 0)
+            return static_cast<long>(f);
+    }
+    return -1;
+}
+
+// Waits for a second and a half of sound on `recorder`: the recording, the frame where the sound starts,
+// and when the recording's last frame played. Empty when none came within `timeoutMs`.
+std::vector<int16_t> SoundOn(const SoundServer::Recorder& recorder, int rate, int channels, int timeoutMs, long& first,
+                             long& lastMs)
+{
+    long until = NowMs() + timeoutMs;
+    do {
+        std::vector<int16_t> heard = recorder.Recording();
+        lastMs = NowMs();
+        first = FirstSound(heard, channels);
+        if (first >= 0 && heard.size() / channels >= static_cast<size_t>(first + rate * 3 / 2))
+            return heard;
+        SleepMs(50);
+    } while (NowMs() < until);
+    return {};
+}
+
+// Through a sound server of its own: what the sink plays is the data chunk sample for sample; when the
+// server dies and comes back, so does the music, where the loop would have been by then.
+TEST_F(ProgramTest, MusicReachesASoundServerAndComesBackWhenItRestarts)
+{
+    int rate = 0, channels = 0;
+    std::vector<unsigned char> bytes = ShippedMusic(rate, channels);
+    ASSERT_EQ(channels, 2);
+    std::vector<int16_t> music(bytes.size() / 2);
+    std::memcpy(music.data(), bytes.data(), music.size() * 2);
+    SoundServer server(rate, channels);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+
+    SoundServer::Recorder before(server, "before");
+    ASSERT_TRUE(before.Ok()) << "the monitor records nothing";
+    ASSERT_NO_FATAL_FAILURE(Launch(server.ClientEnvironment()));
+    long first = -1, lastMs = 0;
+    std::vector<int16_t> heard = SoundOn(before, rate, channels, 5000, first, lastMs);
+    auto playedMs = [&](long frame) {
+        return lastMs - (static_cast<long>(heard.size()) / channels - frame) * 1000 / rate;
+    };
+    ASSERT_FALSE(heard.empty()) << "no music reached the sink; stderr: " << run_.program->Stderr();
+    // A quarter of a second in, past any fade the sink makes at the start; then a second of it.
+    long at = first + rate / 4;
+    long playedAt = LoopFrameOf(music, heard, at, rate / 100, channels);
+    ASSERT_GE(playedAt, 0) << "what the sink played is not in the data chunk";
+    EXPECT_EQ(LoopFrameOf(music, heard, at, static_cast<size_t>(rate), channels), playedAt)
+        << "a second of the sink's sound differs from the data chunk";
+    long playedAtMs = playedMs(at);
+
+    server.Kill();
+    SleepMs(1000);
+    ASSERT_TRUE(server.Start()) << server.Error();
+    long restarted = NowMs();
+    while (!server.Playing(std::filesystem::path(ZORVA_PROGRAM).filename()) && NowMs() < restarted + 3000)
+        SleepMs(20);
+    long backMs = NowMs() - restarted;
+    ASSERT_LE(backMs, 3000) << "no music within 3 s of the restart; stderr: " << run_.program->Stderr();
+    std::printf("playing again %ld ms after the restart\n", backMs);
+    SoundServer::Recorder after(server, "after");
+    ASSERT_TRUE(after.Ok()) << "the monitor records nothing";
+    heard = SoundOn(after, rate, channels, 3000, first, lastMs);
+    ASSERT_FALSE(heard.empty()) << "nothing heard after the restart";
+    at = first + rate / 4;
+    long resumedAt = LoopFrameOf(music, heard, at, static_cast<size_t>(rate), channels);
+    ASSERT_GE(resumedAt, 0) << "what the sink played after the restart is not in the data chunk";
+    long frames = static_cast<long>(music.size()) / channels;
+    long expected = (playedAt + (playedMs(at) - playedAtMs) * rate / 1000) % frames;
+    long off = (resumedAt - expected + frames + frames / 2) % frames - frames / 2;
+    EXPECT_LT(std::abs(off), rate / 2) << "resumed " << off * 1000 / rate << " ms from where the loop would be";
+    EXPECT_TRUE(ClosesWithCodeZero(run_));
+}
+
 // 500 resizes between 1x1 and 4000x3000, a few milliseconds apart so that most are painted; memory is read
 // at the window's own size after the first 100 and after the rest. glibc's malloc raises its mmap threshold
 // after each large free and then keeps freed back buffers in its heap (tens of megabytes after a storm,
 // flat after one); a fixed threshold gives every large block back, so what stays resident is what leaked.
 TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
 {
-    Launch({"SDL_AUDIODRIVER=none", "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072"});
+    ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=none", "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072"}));
     int x, y, width, height;
     run_.x->Geometry(run_.window, x, y, width, height);
     int srcY = -1;
@@ -219,16 +347,29 @@ TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
     EXPECT_TRUE(ClosesWithCodeZero(run_));
 }
 
-TEST(ProgramWithoutDisplay, SaysWhyInOneLineAndFails)
+// The line names the display that was tried; nothing else is printed, by the libraries either.
+TEST(ProgramWithoutDisplay, SaysWhyInOneLineNamingTheDisplayAndFails)
 {
-    Process program({ZORVA_PROGRAM}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "program");
-    int code = 0;
-    ASSERT_TRUE(program.WaitExit(5000, code));
-    EXPECT_NE(code, 0);
-    std::string error = program.Stderr();
-    EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
-    EXPECT_GT(error.size(), std::string("cannot open a window: \n").size()) << "no reason given";
-    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+    struct Case {
+        std::vector<std::string> environment;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, "DISPLAY is unset"},
+        {{"DISPLAY=:4321", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, "\":4321\""},
+        {{"DISPLAY", "WAYLAND_DISPLAY=zorva-none", "XDG_RUNTIME_DIR=/tmp", "SDL_VIDEODRIVER"}, "\"zorva-none\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        Process program({ZORVA_PROGRAM}, c.environment, "program");
+        int code = 0;
+        ASSERT_TRUE(program.WaitExit(5000, code));
+        EXPECT_NE(code, 0);
+        std::string error = program.Stderr();
+        EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+    }
 }
 
 }  // namespace

@@ -80,6 +80,14 @@ std::vector<int16_t> PullAudio(int frames)
     return samples;
 }
 
+void SkipAudio(int frames)
+{
+    Device& device = TheDevice();
+    std::lock_guard<std::mutex> guard(device.lock);
+    if (device.stream.open && frames > 0)
+        device.pull(device.context, nullptr, frames);
+}
+
 void RefuseAudio(bool refuse)
 {
     Device& device = TheDevice();

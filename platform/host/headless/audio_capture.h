@@ -22,6 +22,10 @@ AudioStream Audio();
 // `channels` per frame. Empty when no stream is open.
 std::vector<int16_t> PullAudio(int frames);
 
+// Asks the open stream to skip `frames` frames, as a host does when a device comes back after a time
+// without one.
+void SkipAudio(int frames);
+
 // While set, OpenAudio fails as on a machine without a sound device.
 void RefuseAudio(bool refuse);
 

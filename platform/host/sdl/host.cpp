@@ -2,23 +2,32 @@
 //
 // Provides: Open, Now and ScreenSize here; windows.cpp (windows, surfaces, presentation), events.cpp (the
 // wait and SDL's events as the layer's), dialog*.cpp and font*.cpp (the message box, drawn by us in the
-// desktop's face), audio.cpp (the sound device), x11_errors.cpp (an SDL wake-up race on X11 kept from
-// ending the process), x11_frame.cpp (the window's frame on X11). Depends on SDL2, SDL2_ttf and fontconfig
-// (and SDL's own Xlib for that error, the dialog's window type and the frame). On X11 it presents through
-// shared memory private to the user, never a GL texture. Limits: one display (the first); no input reaches
-// the program but the frame's own actions and the dialog's answer; a window manager decides whether
-// minimise and maximise happen at all, and with none they do not.
+// desktop's face), audio.cpp (the sound device, kept by a thread of its own), x11_errors.cpp (an SDL
+// wake-up race on X11 kept from ending the process), x11_frame.cpp (the window's frame on X11). Depends on
+// SDL2, SDL2_ttf and fontconfig (and SDL's own Xlib for that error, the dialog's window type and the
+// frame). On X11 it presents through shared memory private to the user, never a GL texture. Limits: one
+// display (the first); no input reaches the program but the frame's own actions and the dialog's answer; a
+// window manager decides whether minimise and maximise happen at all, and with none they do not.
 #include "host/sdl/sdl_host.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 uint64_t g_openedAt = 0;
+
+// libwayland finds its display in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path, and without either it
+// prints an error of its own; with neither there is no Wayland display to reach, so it is not tried.
+bool WaylandReachable()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return std::getenv("XDG_RUNTIME_DIR") != nullptr || (display != nullptr && display[0] == '/');
+}
 
 // SDL falls back on drivers that show nothing (offscreen, dummy, evdev): with no display the program would
 // run unseen forever. Unless SDL_VIDEODRIVER names one, only drivers that reach a screen are tried.
@@ -31,6 +40,8 @@ void OnlyRealDisplays()
         const char* name = SDL_GetVideoDriver(i);
         if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0)
             continue;
+        if (std::strcmp(name, "wayland") == 0 && !WaylandReachable())
+            continue;
         if (!drivers.empty())
             drivers += ',';
         drivers += name;
@@ -38,28 +49,31 @@ void OnlyRealDisplays()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The displays that were tried, for the one line that says none answered.
+std::string DisplaysTried()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string tried = x ? "X display \"" + std::string(x) + "\"" : std::string("no X display (DISPLAY is unset)");
+    if (wayland)
+        tried += ", Wayland display \"" + std::string(wayland) + "\"";
+    return tried;
+}
+
 }  // namespace
 
 namespace sdlhost {
 
-QuietStderr::QuietStderr() : saved_(-1)
+void KeepStandardDescriptorsOpen()
 {
-    std::fflush(stderr);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0)
-        return;
-    saved_ = dup(STDERR_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
-}
-
-QuietStderr::~QuietStderr()
-{
-    if (saved_ < 0)
-        return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free descriptor, so fd itself: the ones below it are open by now.
+        int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd)
+            close(null);
+    }
 }
 
 }  // namespace sdlhost
@@ -68,6 +82,7 @@ namespace host {
 
 bool Open(std::string& reason)
 {
+    sdlhost::KeepStandardDescriptorsOpen();
     // The window surface is the frame the layer draws into; through a GL texture (SDL's default on X11)
     // every upload costs several copies through software GL, through X shared memory about one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -76,15 +91,14 @@ bool Open(std::string& reason)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     OnlyRealDisplays();
-    int failed;
-    {
-        sdlhost::QuietStderr quiet;
-        failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-    if (failed != 0) {
-        reason = SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reason = DisplaysTried() + " cannot be reached (" + SDL_GetError() + ")";
         return false;
     }
+    // The sound keeper starts and stops SDL's audio by itself (audio.cpp); its device lists are no news to
+    // the message loop.
+    SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+    SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     sdlhost::TolerateLateWakeupsOnX11();
     // The program takes no typed text; without this SDL keeps an input method open for every window.
     SDL_StopTextInput();

@@ -69,18 +69,12 @@ void PresentX11Frame(X11Frame* frame, const SDL_Rect& area);
 // Keeps SDL's late wake-up messages from ending the process on X11 (see x11_errors.cpp).
 void TolerateLateWakeupsOnX11();
 
-// The libraries under SDL (libwayland, ALSA) print their own complaints while SDL probes for a display or a
-// sound device that is not there. The program reports nothing but its one failure line, so stderr is
-// muted for the length of a probe.
-class QuietStderr {
-public:
-    QuietStderr();
-    ~QuietStderr();
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
+// Puts /dev/null on any of fds 0, 1 and 2 that is closed, before the host opens descriptors of its own: a
+// display connection or a sound-server socket given fd 2 would otherwise receive whatever is printed.
+void KeepStandardDescriptorsOpen();
 
-private:
-    int saved_;
-};
+// Ends the sound keeper (see audio.cpp) and waits for it, so that SDL can be quit and started again in one
+// process, as the host tests do; the next OpenAudio starts it again.
+void JoinAudio();
 
 }  // namespace sdlhost

@@ -120,6 +120,32 @@ TEST_F(PlaySound, NewSoundReplacesTheOldOne)
     EXPECT_EQ(headless::PullAudio(5), (std::vector<int16_t>{-32768, 0, 32512, 256, 0})) << "8-bit samples widened";
 }
 
+// After a time without a device the host skips what nobody heard: a loop goes on where it would have
+// been, however many times round that is, and a sound played once may have ended meanwhile.
+TEST_F(PlaySound, FramesTheHostSkipsMoveTheSoundOn)
+{
+    ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop));
+    headless::PullAudio(100);
+    headless::SkipAudio(2950);
+    std::vector<int16_t> heard = headless::PullAudio(1000);
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], kSound1[(2 * 50 + i) % kSound1.size()])  // frame (100 + 2950) % 1000
+            << "sample " << i;
+
+    ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(2), nullptr, kOnce));
+    headless::PullAudio(100);
+    headless::SkipAudio(150);
+    heard = headless::PullAudio(60);
+    EXPECT_TRUE(std::equal(kSound2.begin() + 500, kSound2.end(), heard.begin()));
+    EXPECT_TRUE(std::all_of(heard.begin() + 100, heard.end(), [](int16_t s) { return s == 0; }));
+
+    ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(2), nullptr, kOnce));
+    headless::SkipAudio(300);
+    heard = headless::PullAudio(10);
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t s) { return s == 0; })) << "ended while skipped";
+    EXPECT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop | SND_NOSTOP)) << "nothing is playing any more";
+}
+
 TEST_F(PlaySound, NoStopLeavesThePlayingSoundAlone)
 {
     ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop));
