@@ -20,7 +20,7 @@ struct Target {
     HDC hdc;
     HBITMAP hbm;
     HGDIOBJ old;
-    BitmapBits bits;
+    GdiPixels bits;
     Target(int bitsPerPixel)
     {
         hdc = CreateCompatibleDC(nullptr);

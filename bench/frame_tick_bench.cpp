@@ -113,7 +113,7 @@ HWND TheWindow()
         pictures.hbmMask = GdiCreateBitmap(PICTURE_WIDTH, SPRITE_HEIGHT, 1);
         pictures.hbmBackground = GdiCreateBitmap(PICTURE_WIDTH, BACKGROUND_HEIGHT, 32);
         for (HBITMAP hbm : {pictures.hbmSprite, pictures.hbmMask, pictures.hbmBackground}) {
-            BitmapBits bits{};
+            GdiPixels bits{};
             GdiBitmapBits(hbm, bits);
             for (size_t i = 0; i < static_cast<size_t>(bits.stride) * bits.height; ++i)
                 bits.bits[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
@@ -126,7 +126,7 @@ HWND TheWindow()
 
 uint8_t* BitsOf(HBITMAP hbm)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     GdiBitmapBits(hbm, bits);
     return bits.bits;
 }

@@ -23,7 +23,7 @@ namespace {
 
 size_t BytesOf(HBITMAP hbm)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     return GdiBitmapBits(hbm, bits) ? static_cast<size_t>(bits.stride) * bits.height : 0;
 }
 

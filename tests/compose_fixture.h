@@ -48,7 +48,7 @@ inline uint32_t Sprite(int x, int y)
 inline HBITMAP MakePicture(int width, int height, int bitsPerPixel, const std::function<uint32_t(int, int)>& pixel)
 {
     HBITMAP hbm = GdiCreateBitmap(width, height, bitsPerPixel);
-    BitmapBits bits{};
+    GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
     for (int y = 0; y < height; ++y) {
         uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;

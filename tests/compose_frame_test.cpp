@@ -62,7 +62,7 @@ TEST_F(ComposeFrames, LayersLeaveWhatTheyDoNotReachWhite)
     CopyLayer(&surface, pictures.hbmBackground, 0, srcY);
     AndLayer(&surface, pictures.hbmMask, 0);
     OrLayer(&surface, pictures.hbmSprite, 0);
-    BitmapBits back{};
+    GdiPixels back{};
     ASSERT_TRUE(GdiBitmapBits(surface.hbmBack, back));
     ASSERT_EQ(back.width, width);
     ASSERT_EQ(back.height, height);

@@ -25,7 +25,7 @@ using support::Image;
 // The bitmap's pixels as XRGB; a monochrome bitmap's bits as black and white.
 Image BitmapImage(HBITMAP hbm)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     if (!GdiBitmapBits(hbm, bits))
         return {};
     Image image(bits.width, bits.height);

@@ -8,7 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+// The one cast between a handle (HWND, HBITMAP, ...) and its 32-bit value.
+template <typename H>
+uint32_t HandleValue(H* handle)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+}
+
+template <typename H>
+H HandleOf(uint32_t value)
+{
+    static_assert(std::is_pointer_v<H>, "a handle type");
+    return reinterpret_cast<H>(static_cast<uintptr_t>(value));
+}
 
 template <typename T>
 class HandleTable {
@@ -43,7 +58,7 @@ public:
     template <typename H>
     T* Find(H* handle) const
     {
-        return Find(ToValue(handle));
+        return Find(HandleValue(handle));
     }
 
     // Frees the object; false when the handle names none.
@@ -67,18 +82,6 @@ public:
         for (size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].object)
                 visit(*slots_[i].object);
-    }
-
-    template <typename H>
-    static uint32_t ToValue(H* handle)
-    {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
-    }
-
-    template <typename H>
-    static H* ToHandle(uint32_t value)
-    {
-        return reinterpret_cast<H*>(static_cast<uintptr_t>(value));
     }
 
 private:

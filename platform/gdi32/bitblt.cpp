@@ -32,14 +32,14 @@ void Clip(int64_t& x, int64_t& y, int64_t& ox, int64_t& oy, int64_t& w, int64_t&
 
 BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {
-    GdiDc* dst = GdiFindDc(GdiValue(hdc));
+    GdiDc* dst = GdiFindDc(HandleValue(hdc));
     if (!dst)
         return FALSE;
     GdiBlit blit;
     blit.rop3 = static_cast<uint8_t>(rop >> 16);
     GdiDc* src = nullptr;
     if (GdiRopUsesSource(blit.rop3)) {
-        src = GdiFindDc(GdiValue(hdcSrc));
+        src = GdiFindDc(HandleValue(hdcSrc));
         if (!src)
             return FALSE;
     }
@@ -97,12 +97,10 @@ GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle)
 {
     GdiPixels pixels;
     if (!dc.memory) {
-        PixelBuffer buffer = dc.fetch(dc.context);
-        if (buffer.pixels && buffer.width > 0 && buffer.height > 0) {
-            pixels.bits = reinterpret_cast<uint8_t*>(buffer.pixels);
-            pixels.width = buffer.width;
-            pixels.height = buffer.height;
-            pixels.stride = buffer.pitch;
+        GdiPixels surface = dc.fetch(dc.context);
+        if (surface.bits && surface.width > 0 && surface.height > 0) {
+            pixels = surface;
+            pixels.bitsPerPixel = 32;
         }
         return pixels;
     }

@@ -41,12 +41,12 @@ bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixe
 
 HBITMAP GdiCreateBitmap(int width, int height, int bitsPerPixel)
 {
-    return GdiHandle<HBITMAP>(NewBitmap(width, height, bitsPerPixel));
+    return HandleOf<HBITMAP>(NewBitmap(width, height, bitsPerPixel));
 }
 
-bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out)
+bool GdiBitmapBits(HBITMAP hbm, GdiPixels& out)
 {
-    GdiObject* object = GdiFind(GdiValue(hbm));
+    GdiObject* object = GdiFind(HandleValue(hbm));
     if (!object || object->kind != GdiKind::Bitmap || object->stock)
         return false;  // the stock bitmap is shared: nobody writes it
     GdiBitmap& bitmap = object->bitmap;
@@ -63,7 +63,7 @@ bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out)
 HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
 {
     if (nWidth == 0 || nHeight == 0)
-        return GdiHandle<HBITMAP>(GdiStockBitmap());
+        return HandleOf<HBITMAP>(GdiStockBitmap());
     if (nPlanes != 1 || (nBitCount != 1 && nBitCount != 32))
         return nullptr;
     uint32_t handle = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
@@ -78,17 +78,17 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         for (int y = 0; y < nHeight; ++y)
             std::memcpy(to + static_cast<size_t>(y) * bitmap.stride, from + y * rowBytes, usedBytes);
     }
-    return GdiHandle<HBITMAP>(handle);
+    return HandleOf<HBITMAP>(handle);
 }
 
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy)
 {
     if (cx == 0 || cy == 0)
-        return GdiHandle<HBITMAP>(GdiStockBitmap());
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+        return HandleOf<HBITMAP>(GdiStockBitmap());
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return nullptr;
     // A memory DC is as deep as the bitmap it holds: monochrome while it holds its default one.
     int bitsPerPixel = dc->memory ? GdiFindBitmap(dc->bitmap)->bitsPerPixel : 32;
-    return GdiHandle<HBITMAP>(NewBitmap(cx, cy, bitsPerPixel));
+    return HandleOf<HBITMAP>(NewBitmap(cx, cy, bitsPerPixel));
 }

@@ -6,5 +6,5 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color)
     GdiObject object;
     object.kind = GdiKind::Brush;
     object.brush.color = color & 0x00FFFFFF;
-    return GdiHandle<HBRUSH>(GdiAdd(std::move(object)));
+    return HandleOf<HBRUSH>(GdiAdd(std::move(object)));
 }

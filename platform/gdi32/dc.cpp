@@ -17,12 +17,12 @@ HDC NewDc(const GdiDc& dc)
     uint32_t handle = GdiAdd(std::move(object));
     if (handle)
         GdiFindBrush(GdiStockBrush(WHITE_BRUSH))->selections++;
-    return GdiHandle<HDC>(handle);
+    return HandleOf<HDC>(handle);
 }
 
 BOOL RemoveDc(HDC hdc, bool memory)
 {
-    uint32_t handle = GdiValue(hdc);
+    uint32_t handle = HandleValue(hdc);
     GdiDc* dc = GdiFindDc(handle);
     if (!dc || dc->memory != memory)
         return FALSE;
@@ -37,7 +37,7 @@ HGDIOBJ SelectBitmap(uint32_t hdc, GdiDc& dc, uint32_t handle, GdiObject& object
     if (!dc.memory)
         return nullptr;
     if (handle == dc.bitmap)
-        return GdiHandle<HGDIOBJ>(handle);
+        return HandleOf<HGDIOBJ>(handle);
     if (!object.stock && object.bitmap.selectedInto)
         return nullptr;  // held by another DC
     uint32_t old = dc.bitmap;
@@ -46,7 +46,7 @@ HGDIOBJ SelectBitmap(uint32_t hdc, GdiDc& dc, uint32_t handle, GdiObject& object
     if (!object.stock)
         object.bitmap.selectedInto = hdc;
     dc.bitmap = handle;
-    return GdiHandle<HGDIOBJ>(old);
+    return HandleOf<HGDIOBJ>(old);
 }
 
 HGDIOBJ SelectBrush(GdiDc& dc, uint32_t handle, GdiObject& object)
@@ -55,14 +55,14 @@ HGDIOBJ SelectBrush(GdiDc& dc, uint32_t handle, GdiObject& object)
     GdiFindBrush(old)->selections--;
     object.brush.selections++;
     dc.brush = handle;
-    return GdiHandle<HGDIOBJ>(old);
+    return HandleOf<HGDIOBJ>(old);
 }
 
 }  // namespace
 
 HDC WINAPI CreateCompatibleDC(HDC hdc)
 {
-    if (hdc && !GdiFindDc(GdiValue(hdc)))
+    if (hdc && !GdiFindDc(HandleValue(hdc)))
         return nullptr;
     GdiDc dc;
     dc.memory = true;
@@ -93,14 +93,14 @@ void GdiDeleteSurfaceDC(HDC hdc)
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
-    uint32_t handle = GdiValue(h);
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
+    uint32_t handle = HandleValue(h);
     GdiObject* object = GdiFind(handle);
     if (!dc || !object)
         return nullptr;
     switch (object->kind) {
     case GdiKind::Bitmap:
-        return SelectBitmap(GdiValue(hdc), *dc, handle, *object);
+        return SelectBitmap(HandleValue(hdc), *dc, handle, *object);
     case GdiKind::Brush:
         return SelectBrush(*dc, handle, *object);
     case GdiKind::Dc:
@@ -111,7 +111,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
     COLORREF old = dc->textColor;
@@ -121,7 +121,7 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
     COLORREF old = dc->bkColor;
@@ -131,12 +131,12 @@ COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color)
 
 COLORREF WINAPI GetTextColor(HDC hdc)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     return dc ? dc->textColor : CLR_INVALID;
 }
 
 COLORREF WINAPI GetBkColor(HDC hdc)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     return dc ? dc->bkColor : CLR_INVALID;
 }

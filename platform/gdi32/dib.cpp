@@ -11,7 +11,7 @@ HBITMAP GdiBitmapFromPackedDib(const void* data, size_t size)
     if (!ParsePackedDib(data, size, layout))
         return nullptr;
     HBITMAP hbm = GdiCreateBitmap(layout.width, layout.height, layout.form == DibForm::Monochrome ? 1 : 32);
-    BitmapBits bits;
+    GdiPixels bits;
     if (!hbm || !GdiBitmapBits(hbm, bits)) {
         DeleteObject(hbm);
         return nullptr;

@@ -10,18 +10,20 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PixelBuffer {
-    uint32_t* pixels;
-    int width;
-    int height;
-    int pitch;  // bytes
+// The one view of pixels inside the layer: a bitmap's, or a window surface's (always colour).
+struct GdiPixels {
+    uint8_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;         // bytes; rows are 4-byte aligned
+    int bitsPerPixel = 32;  // 1 or 32
 };
 
 // A DC that draws onto pixels someone else owns (a window's surface). `fetch` is asked for the current
 // pixels at every drawing call, so the surface may move or change size between calls; `drawn` hears of
 // every call that changed them, with the rectangle it changed (inside the pixels, never empty). Freed with
 // GdiDeleteSurfaceDC.
-using SurfaceFetch = PixelBuffer (*)(void* context);
+using SurfaceFetch = GdiPixels (*)(void* context);
 using SurfaceDrawn = void (*)(void* context, const RECT& changed);
 HDC GdiCreateSurfaceDC(SurfaceFetch fetch, SurfaceDrawn drawn, void* context);
 void GdiDeleteSurfaceDC(HDC hdc);
@@ -30,14 +32,7 @@ void GdiDeleteSurfaceDC(HDC hdc);
 // not positive or cannot be allocated.
 HBITMAP GdiCreateBitmap(int width, int height, int bitsPerPixel);
 
-struct BitmapBits {
-    uint8_t* bits;
-    int width;
-    int height;
-    int bitsPerPixel;  // 1 or 32
-    int stride;        // bytes
-};
-bool GdiBitmapBits(HBITMAP hbm, BitmapBits& out);
+bool GdiBitmapBits(HBITMAP hbm, GdiPixels& out);
 
 // Decodes a packed DIB (BITMAPINFOHEADER, colour table, rows) into a bitmap in the display's form; a
 // black-and-white 1-bit picture becomes a monochrome bitmap. Null when the data is malformed or

@@ -100,12 +100,12 @@ HGDIOBJ WINAPI GetStockObject(int i)
 {
     if (i < 0 || i >= kStockBrushes)
         return nullptr;
-    return GdiHandle<HGDIOBJ>(GdiStockBrush(i));
+    return HandleOf<HGDIOBJ>(GdiStockBrush(i));
 }
 
 DWORD WINAPI GetObjectType(HGDIOBJ h)
 {
-    GdiObject* object = GdiFind(GdiValue(h));
+    GdiObject* object = GdiFind(HandleValue(h));
     if (!object)
         return 0;
     switch (object->kind) {
@@ -121,7 +121,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h)
 
 int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv)
 {
-    GdiBitmap* bitmap = GdiFindBitmap(GdiValue(h));
+    GdiBitmap* bitmap = GdiFindBitmap(HandleValue(h));
     if (!bitmap)
         return 0;
     if (!pv)
@@ -141,7 +141,7 @@ int WINAPI GetObjectA(HGDIOBJ h, int c, LPVOID pv)
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
-    uint32_t handle = GdiValue(ho);
+    uint32_t handle = HandleValue(ho);
     GdiObject* object = GdiFind(handle);
     if (!object)
         return FALSE;

@@ -5,6 +5,7 @@
 // never freed.
 #pragma once
 
+#include "common/handle_table.h"
 #include "gdi32/gdi_internal.h"
 #include "gdi32/pixel_memory.h"
 
@@ -65,18 +66,6 @@ uint32_t GdiStockBrush(int index);
 
 // A bitmap record of the given form with zeroed bits; false when the size is not positive or is too large.
 bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixel);
-
-template <typename H>
-uint32_t GdiValue(H handle)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
-}
-
-template <typename H>
-H GdiHandle(uint32_t value)
-{
-    return reinterpret_cast<H>(static_cast<uintptr_t>(value));
-}
 
 // COLORREF is 0x00BBGGRR, a colour pixel 0x00RRGGBB.
 inline uint32_t GdiPixelFromColor(COLORREF color)

@@ -21,7 +21,7 @@ uint8_t* PixelAddress(const GdiPixels& pixels, int x, int y)
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
     GdiPixels pixels = GdiDcPixels(*dc, false);
@@ -37,7 +37,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
-    GdiDc* dc = GdiFindDc(GdiValue(hdc));
+    GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
     GdiPixels pixels = GdiDcPixels(*dc, true);

@@ -11,17 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// What one DC draws on or reads during one call: a bitmap, or a surface fetched for this call.
-struct GdiPixels {
-    uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;         // bytes; rows are 4-byte aligned
-    int bitsPerPixel = 32;  // 1 or 32
-};
-
-// The DC's pixels; a DC holding the shared stock bitmap has nothing to draw on, only 1x1 black to read.
-// Deferred layers are written out first, unless `settle` is false (BitBlt, which decides itself).
+// What one DC draws on or reads during one call: a bitmap, or a surface fetched for this call. A DC holding
+// the shared stock bitmap has nothing to draw on, only 1x1 black to read. Deferred layers are written out
+// first, unless `settle` is false (BitBlt, which decides itself).
 GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle = true);
 
 // One clipped raster operation: every pixel of the rectangle lies inside the destination and the source.

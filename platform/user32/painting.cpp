@@ -14,11 +14,11 @@
 
 namespace {
 
-PixelBuffer FetchSurface(void* context)
+GdiPixels FetchSurface(void* context)
 {
     const Window* window = static_cast<const Window*>(context);
     host::Surface surface = host::WindowSurface(window->hostWindow);
-    return PixelBuffer{surface.pixels, surface.width, surface.height, surface.pitch};
+    return GdiPixels{reinterpret_cast<uint8_t*>(surface.pixels), surface.width, surface.height, surface.pitch};
 }
 
 void MarkDrawn(void* context, const RECT& changed)

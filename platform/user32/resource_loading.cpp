@@ -56,14 +56,14 @@ H* Shared(const IconKey& key, std::unique_ptr<IconObject> (*make)(HINSTANCE, uin
 {
     auto found = g_shared.find(key);
     if (found != g_shared.end() && g_icons.Find(found->second))
-        return HandleTable<IconObject>::ToHandle<H>(found->second);
+        return HandleOf<H*>(found->second);
     std::unique_ptr<IconObject> object = make(hInstance, id);
     if (!object)
         return nullptr;
     uint32_t handle = g_icons.Add(std::move(object));
     if (handle)
         g_shared[key] = handle;
-    return HandleTable<IconObject>::ToHandle<H>(handle);
+    return HandleOf<H*>(handle);
 }
 
 std::unique_ptr<IconObject> SystemIcon(HINSTANCE, uint16_t)

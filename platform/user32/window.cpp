@@ -32,7 +32,7 @@ void FreeWindow(HWND hWnd)
     if (window->hostWindow != 0)
         host::DestroyWindow(window->hostWindow);
     --window->windowClass->windows;
-    UserWindows().Remove(HandleTable<Window>::ToValue(hWnd));
+    UserWindows().Remove(HandleValue(hWnd));
 }
 
 host::WindowId CreateHostWindow(const Window& window, const WindowClass& windowClass)
@@ -125,7 +125,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         host::DestroyWindow(record->hostWindow);
         return nullptr;
     }
-    HWND hWnd = HandleTable<Window>::ToHandle<HWND__>(value);
+    HWND hWnd = HandleOf<HWND>(value);
     record->hWnd = hWnd;
     record->hdc = UserCreateWindowDC(*record);
     ++windowClass->windows;

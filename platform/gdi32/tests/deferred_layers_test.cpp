@@ -45,7 +45,7 @@ struct Scene {
         BitBlt(back.hdc, 0, 0, kW + 9, kH + 9, mask.hdc, 0, 0, SRCAND);  // clipped to the whole buffer
         BitBlt(back.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
         if (GdiFastPaths() && GdiDeferredLayers()) {
-            EXPECT_EQ(GdiLayersTarget(), GdiValue(back.hbm));
+            EXPECT_EQ(GdiLayersTarget(), HandleValue(back.hbm));
         }
     }
     // The same layers over the top-left of a larger buffer, as at a client size past the pictures'.
@@ -56,7 +56,7 @@ struct Scene {
         BitBlt(large.hdc, 0, 0, kW, kH, mask.hdc, 0, 0, SRCAND);
         BitBlt(large.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
         if (GdiFastPaths() && GdiDeferredLayers()) {
-            EXPECT_EQ(GdiLayersTarget(), GdiValue(large.hbm));
+            EXPECT_EQ(GdiLayersTarget(), HandleValue(large.hbm));
         }
     }
     void PresentLarge() { BitBlt(window.hdc, 0, 0, kW + 2, kH + 1, large.hdc, 0, 0, SRCCOPY); }

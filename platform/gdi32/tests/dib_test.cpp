@@ -75,7 +75,7 @@ Bytes CoreDib(uint16_t width, uint16_t height, uint16_t bitCount, const std::vec
 // The bitmap's pixels, top-down: XRGB values, or 0/1 per pixel for a monochrome one.
 std::vector<uint32_t> Pixels(HBITMAP hbm, int& bitsPerPixel)
 {
-    BitmapBits bits;
+    GdiPixels bits;
     if (!GdiBitmapBits(hbm, bits))
         return {};
     bitsPerPixel = bits.bitsPerPixel;
@@ -271,7 +271,7 @@ TEST(Dib, MonochromeRowsHaveCleanPadding)
 {
     Bytes mask = Mask1();
     HBITMAP hbm = GdiBitmapFromPackedDib(mask.data(), mask.size());
-    BitmapBits bits;
+    GdiPixels bits;
     ASSERT_TRUE(GdiBitmapBits(hbm, bits));
     ASSERT_EQ(bits.bitsPerPixel, 1);
     EXPECT_EQ(bits.bits[bits.stride + 1], 0b01000000) << "junk bits past the width are cleared";

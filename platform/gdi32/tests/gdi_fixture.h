@@ -6,9 +6,9 @@
 
 #include "gdi32/gdi_internal.h"
 
-inline BitmapBits Bits(const Canvas& canvas)
+inline GdiPixels Bits(const Canvas& canvas)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(canvas.hbm, bits));
     return bits;
 }
@@ -40,11 +40,12 @@ struct TestSurface {
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 
-    static PixelBuffer Fetch(void* context)
+    static GdiPixels Fetch(void* context)
     {
         auto* self = static_cast<TestSurface*>(context);
         self->fetches++;
-        return {self->pixels.empty() ? nullptr : self->pixels.data(), self->width, self->height, self->width * 4};
+        uint8_t* bits = self->pixels.empty() ? nullptr : reinterpret_cast<uint8_t*>(self->pixels.data());
+        return {bits, self->width, self->height, self->width * 4};
     }
     static void Drawn(void* context, const RECT& changed)
     {

@@ -14,7 +14,7 @@ TEST(GdiObjects, LayerBitmapsRefuseWhatTheyCannotHold)
     EXPECT_EQ(GdiCreateBitmap(INT_MAX, INT_MAX, 1), nullptr);
     EXPECT_EQ(GdiCreateBitmap(30000, 30000, 32), nullptr);  // 3.6 GB
 
-    BitmapBits bits{};
+    GdiPixels bits{};
     EXPECT_FALSE(GdiBitmapBits(CreateBitmap(0, 0, 1, 1, nullptr), bits));
     HBITMAP hbm = GdiCreateBitmap(33, 2, 1);
     ASSERT_TRUE(GdiBitmapBits(hbm, bits));
@@ -46,7 +46,7 @@ TEST(GdiObjects, LayerCallsFailCleanlyOnAHandleThatNamesNothing)
     for (const auto& entry : bad.entries) {
         SCOPED_TRACE(entry.what);
         GdiDeleteSurfaceDC(AsHandle<HDC>(entry.value));
-        BitmapBits bits{};
+        GdiPixels bits{};
         EXPECT_FALSE(GdiBitmapBits(AsHandle<HBITMAP>(entry.value), bits));
     }
     EXPECT_EQ(GetObjectType(bad.witness), static_cast<DWORD>(OBJ_BITMAP));

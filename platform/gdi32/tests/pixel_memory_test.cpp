@@ -84,7 +84,7 @@ TEST(PixelMemory, AStormOfLargeBitmapsLeavesResidentMemoryFlat)
     for (int i = 0; i < 150; ++i) {
         int width = 400 + (i * 397) % 1700, height = 300 + (i * 211) % 1000;
         HBITMAP hbm = CreateCompatibleBitmap(window.hdc, width, height);
-        BitmapBits bits{};
+        GdiPixels bits{};
         ASSERT_TRUE(GdiBitmapBits(hbm, bits));
         std::memset(bits.bits, 0x5A, static_cast<size_t>(bits.stride) * bits.height);  // every page resident
         DeleteObject(previous);

@@ -26,10 +26,10 @@ struct Random {
 struct PaddedSurface {
     std::vector<uint32_t> pixels;
     int width, height, pitch;
-    static PixelBuffer Fetch(void* context)
+    static GdiPixels Fetch(void* context)
     {
         auto* self = static_cast<PaddedSurface*>(context);
-        return {self->pixels.data(), self->width, self->height, self->pitch};
+        return {reinterpret_cast<uint8_t*>(self->pixels.data()), self->width, self->height, self->pitch};
     }
 };
 
@@ -192,7 +192,7 @@ Outcome Draw(const Iteration& it, bool fast)
     }
     out.destination = destination();
     out.changed = out.destination != before;
-    BitmapBits srcBits = Bits(src);
+    GdiPixels srcBits = Bits(src);
     out.source.assign(srcBits.bits, srcBits.bits + static_cast<size_t>(srcBits.stride) * it.sh);
 
     SelectObject(hdc, oldBrush);

@@ -128,7 +128,7 @@ TEST_F(ResourceLoading, LoadBitmapDecodesIntoANewBitmapEachTime)
     EXPECT_EQ(bm.bmWidth, 2);
     EXPECT_EQ(bm.bmHeight, 1);
     EXPECT_EQ(bm.bmBitsPixel, 32);
-    BitmapBits bits;
+    GdiPixels bits;
     ASSERT_TRUE(GdiBitmapBits(picture, bits));
     EXPECT_EQ(reinterpret_cast<uint32_t*>(bits.bits)[0], 0x0000FFu);
     EXPECT_EQ(reinterpret_cast<uint32_t*>(bits.bits)[1], 0xFF0000u);

@@ -19,7 +19,7 @@ bool OnWine()
 
 uint32_t BitmapPixel(HBITMAP hbm, int x, int y)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
     const uint8_t* row = bits.bits + y * bits.stride;
     if (bits.bitsPerPixel == 1)
@@ -29,7 +29,7 @@ uint32_t BitmapPixel(HBITMAP hbm, int x, int y)
 
 void SetBitmapPixel(HBITMAP hbm, int x, int y, uint32_t value)
 {
-    BitmapBits bits{};
+    GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
     uint8_t* row = bits.bits + y * bits.stride;
     if (bits.bitsPerPixel == 1) {
