@@ -131,15 +131,22 @@ uint8_t* BitsOf(HBITMAP hbm)
     return bits.bits;
 }
 
-void BM_FrameTick(benchmark::State& state)
+// The window with a client area of width x height (its outer size asked of the layer) and a back buffer
+// to match.
+void SizeTheWindow(int width, int height)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
     HWND hWnd = TheWindow();
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
     MoveWindow(hWnd, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
     ResizeSurface(&surface);
+}
+
+void BM_FrameTick(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    SizeTheWindow(width, height);
     host::Surface window = headless::Pixels(headless::NewestWindow());
     if (window.width != width || window.height != height) {
         state.SkipWithError("the window did not take the size");
@@ -233,11 +240,7 @@ void BM_DeferredOnOff(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    HWND hWnd = TheWindow();
-    RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    MoveWindow(hWnd, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
-    ResizeSurface(&surface);
+    SizeTheWindow(width, height);
     using Clock = std::chrono::steady_clock;
     double time[2] = {0, 0};
     long ticks = 0;
