@@ -1,5 +1,5 @@
 // A PNG writer: 8-bit RGB or RGBA, exact pixels, deflated by zlib at its best compression. Used for the
-// installed icon, the tests' pictures and the README's screenshot.
+// desktop's icons (tools/mkmedia), the tests' pictures and the README's screenshot.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,19 @@
-// The program's icon: the robot's head, 32x32 in 16 colours of its own, with a transparent surround.
+// The program's icon: the robot's head, drawn on a 32-unit grid. Icon 32512 is that grid at 32x32 in 16
+// colours of its own with a transparent surround; the desktop's PNGs draw the same shapes again at each of
+// their sizes, in full colour with soft edges, each pixel the average of a grid of samples inside it.
 #include "files.h"
 #include "media.h"
 #include "paint.h"
+#include "packaging/png.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr int kSize = 32;
+constexpr int kPngSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 enum Colour : uint8_t {
     kClear,  // black under a set AND bit: transparent
@@ -70,9 +78,10 @@ const Layer kLayers[] = {
     {Mouth, kJoint, kJoint, kJoint, true},
 };
 
-uint8_t PixelAt(int x, int y)
+// The colour at a point of the 32-unit grid.
+uint8_t ColourAt(V2 p)
 {
-    const V2 p{x + 0.5, y + 0.5};
+    const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
     uint8_t colour = kClear;
     for (const Layer& layer : kLayers) {
         const double d = layer.shape(p);
@@ -97,6 +106,44 @@ uint8_t PixelAt(int x, int y)
     if (colour == kJoint && x % 2 == 0 && std::abs(y + 0.5 - 24.5) < 1)
         colour = kSteelDark;
     return colour;
+}
+
+uint8_t PixelAt(int x, int y)
+{
+    return ColourAt(V2{x + 0.5, y + 0.5});
+}
+
+// One PNG of `size` pixels a side, as 0xAARRGGBB: each pixel's samples averaged, clear ones counting as
+// transparent.
+std::vector<uint32_t> DrawAt(int size)
+{
+    const int samples = std::clamp(256 / size, 2, 8);
+    const double unit = static_cast<double>(kSize) / size / samples;
+    std::vector<uint32_t> argb(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double r = 0, g = 0, b = 0;
+            int inked = 0;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const uint8_t colour =
+                        ColourAt(V2{((x * samples) + sx + 0.5) * unit, ((y * samples) + sy + 0.5) * unit});
+                    if (colour == kClear)
+                        continue;
+                    ++inked;
+                    r += kPalette[colour] >> 16 & 0xFF;
+                    g += kPalette[colour] >> 8 & 0xFF;
+                    b += kPalette[colour] & 0xFF;
+                }
+            }
+            if (inked == 0)
+                continue;
+            const auto channel = [inked](double sum) { return static_cast<uint32_t>(std::lround(sum / inked)); };
+            const uint32_t alpha = static_cast<uint32_t>(std::lround(255.0 * inked / (samples * samples)));
+            argb[static_cast<size_t>(y) * size + x] = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+        }
+    }
+    return argb;
 }
 
 }  // namespace
@@ -128,4 +175,12 @@ void MakeIcon(const std::string& folder)
         }
     }
     WriteIcon(folder + "/icon.ico", kSize, kSize, 16, 4, image);
+
+    for (int size : kPngSizes) {
+        const std::string path = folder + "/icon-" + std::to_string(size) + ".png";
+        if (!WritePng(path, size, size, DrawAt(size).data(), true)) {
+            std::fprintf(stderr, "mkmedia: cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
 }
