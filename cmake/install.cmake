@@ -1,21 +1,83 @@
-# Installing the Linux program where a desktop finds it: bin/zorva, its desktop entry, and its own icon
-# for the hicolor theme. The PNG is made at build time from the packed resources by packaging/icon_png,
-# which decodes icon 32512 with the layer's user32, so the menu shows the very icon the window has.
+# What a user gets, and CPack's packages of it. From a Linux build: bin/zorva, its desktop entry, its icons
+# at the hicolor sizes, its manual page, the licence and the changelog, packed by `cpack` as a Debian
+# package whose library dependencies dpkg-shlibdeps works out. From the Windows build: zorva.exe, the
+# README and the licence in a zip. The version is the project's; every file that carries it is made from it here.
+set(CPACK_PACKAGE_NAME zorva)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The zorva developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated figure over a scrolling background, with music")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # What ships is what the build folder holds: zorva.exe is stripped as it is linked.
+  if(MINGW)
+    target_link_options(zorva PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  endif()
+  install(TARGETS zorva RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+  include(CPack)
+  return()
+endif()
+
 include(GNUInstallDirs)
-
-add_executable(icon_png ${CMAKE_SOURCE_DIR}/packaging/icon_png.cpp)
-target_link_libraries(icon_png PRIVATE png_writer platform platform_internals platform_host_headless app_resources)
-
-set(ZORVA_ICON_PNG ${CMAKE_BINARY_DIR}/packaging/zorva.png)
-add_custom_command(
-  OUTPUT ${ZORVA_ICON_PNG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-  COMMAND icon_png ${ZORVA_ICON_PNG}
-  DEPENDS icon_png
-  COMMENT "Icon 32512 as PNG"
-  VERBATIM)
-add_custom_target(zorva_icon ALL DEPENDS ${ZORVA_ICON_PNG})
+set(ZORVA_MAINTAINER "The zorva developers <zorva@example.org>")
+set(ZORVA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/zorva)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS zorva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${ZORVA_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+# Each size drawn at that size by tools/mkmedia, from the drawing of icon 32512.
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/icon-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zorva.png)
+endforeach()
+
+# The licence as Debian's machine-readable copyright file: the permission text, each line indented, blank
+# lines as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" permission)
+string(SUBSTRING "${licence}" ${permission} -1 licence)
+string(STRIP "${licence}" licence)
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n" "\n " ZORVA_LICENCE_TEXT " ${licence}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${ZORVA_DOC_DIR})
+
+# The changelog and the manual page carry the version, and are installed compressed as Debian has them.
+set(compressed)
+foreach(page changelog zorva.1)
+  set(source ${CMAKE_SOURCE_DIR}/packaging/${page})
+  if(page STREQUAL changelog)
+    set(source ${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in)
+  endif()
+  configure_file(${source} ${CMAKE_BINARY_DIR}/packaging/${page} @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+    COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/packaging/${page}
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/${page}
+    COMMENT "Compressing ${page}"
+    VERBATIM)
+  list(APPEND compressed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+endforeach()
+add_custom_target(zorva_compressed_docs ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${ZORVA_DOC_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zorva.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVA_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program: a figure, cut out by a mask, stands at the window's
+top-left while the background slides down one pixel every tenth of a second,
+and a 58-second piece of music loops. Close the window to quit.")
+include(CPack)

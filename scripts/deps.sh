@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | test
+# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | package | test
 set -euo pipefail
 
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
@@ -7,15 +7,19 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
        zlib1g-dev libgtest-dev libbenchmark-dev)
 # g++ for the building machine: the resource packer's check of the media runs before the resource compiler.
 windows=(cmake make g++ g++-mingw-w64-i686 binutils-mingw-w64-i686)
-test=("${build[@]}" "${windows[@]}" git clang-format clang libclang-rt-14-dev xvfb xdotool python3 python3-pefile
-      valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
+# cpack's Debian package: dpkg-shlibdeps works out its library dependencies.
+packaging=("${build[@]}" dpkg-dev)
+# The package test checks the .deb and its desktop entry, then installs and removes it.
+test=("${packaging[@]}" "${windows[@]}" lintian desktop-file-utils git clang-format clang libclang-rt-14-dev xvfb
+      xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
       pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
+  package) wanted=("${packaging[@]}") ;;
   test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 run|windows|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|windows|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

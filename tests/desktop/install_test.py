@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""cmake --install into a fresh prefix puts the program, its desktop entry and its icon where a Linux
-desktop finds them; the icon's pixels are resources/icon.ico's, read here by a decoder of this script's own.
+"""cmake --install into a fresh prefix puts the program, its desktop entry (valid to desktop-file-validate)
+and its icons at every hicolor size where a Linux desktop finds them. Each icon is the drawing of icon
+32512 (resources/icon.ico, read here by a decoder of this script's own) drawn at its own size: the same
+silhouette, soft edges, and at the sizes above 32 not the 32x32 image blown up.
 
     install_test.py <build folder> <source folder>
 """
@@ -84,6 +86,30 @@ def read_ico(path):
     return width, height, rows
 
 
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def check_icon(path, size, ico):
+    width, height, rows = read_png(path)
+    if (width, height) != (size, size):
+        fail(f"{path} is {width}x{height}")
+    # The same drawing: each pixel's centre, looked up in the 32x32 icon, is opaque there when it is
+    # mostly opaque here; only edge pixels may disagree.
+    disagree = sum((rows[y][x][3] >= 128) != (ico[(y * 32 + 16) // size][(x * 32 + 16) // size][3] == 255)
+                   for y in range(size) for x in range(size))
+    if disagree > size * size * 0.08:
+        fail(f"{path}: {disagree} of {size * size} pixels differ in shape from icon.ico")
+    if not any(0 < pixel[3] < 255 for row in rows for pixel in row):
+        fail(f"{path}: no soft edge (every pixel fully opaque or fully clear)")
+    if size > 32 and size % 32 == 0:
+        # Blown up from 32x32, every block of (size / 32) pixels a side would be one colour.
+        block = size // 32
+        mixed = sum(len({rows[by * block + y][bx * block + x] for y in range(block) for x in range(block)}) > 1
+                    for by in range(32) for bx in range(32))
+        if mixed < 32:
+            fail(f"{path}: only {mixed} of its {block}x{block} blocks are not one colour; scaled up from 32x32?")
+
+
 def main():
     build, source = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as prefix:
@@ -106,18 +132,15 @@ def main():
         if not entry.get("Name"):
             fail("zorva.desktop has no Name")
 
-        icon_path = os.path.join(prefix, "share", "icons", "hicolor", "32x32", "apps", "zorva.png")
-        width, height, installed = read_png(icon_path)
-        ico_width, ico_height, expected = read_ico(os.path.join(source, "resources", "icon.ico"))
-        if (width, height) != (32, 32) or (ico_width, ico_height) != (32, 32):
-            fail(f"icon is {width}x{height}, icon.ico {ico_width}x{ico_height}; want 32x32")
-        for y in range(32):
-            for x in range(32):
-                got, want = installed[y][x], expected[y][x]
-                # The colour under a transparent pixel means nothing.
-                if got[3] != want[3] or (want[3] and got[:3] != want[:3]):
-                    fail(f"icon pixel ({x}, {y}) is {got}, icon.ico has {want}")
-    print("installed: bin/zorva, share/applications/zorva.desktop, share/icons/hicolor/32x32/apps/zorva.png")
+        done = subprocess.run(["desktop-file-validate", entry_path], capture_output=True, text=True)
+        if done.returncode != 0 or done.stdout.strip():
+            fail("desktop-file-validate: " + done.stdout + done.stderr)
+
+        _, _, ico = read_ico(os.path.join(source, "resources", "icon.ico"))
+        for size in SIZES:
+            check_icon(os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "zorva.png"),
+                       size, ico)
+    print("installed: bin/zorva, share/applications/zorva.desktop, share/icons/hicolor/*/apps/zorva.png")
     print("1 passed, 0 failed")
 
 
