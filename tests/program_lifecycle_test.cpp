@@ -37,8 +37,8 @@ TEST_F(ProgramLifecycle, TheClassAndTheWindowCarryTheirFields)
         char title[80] = {};
         EXPECT_EQ(GetWindowTextA(hWnd, title, sizeof title), 46);
         EXPECT_STREQ(title, kTitle);
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)), 0x00CF0000u | WS_VISIBLE);
-        EXPECT_EQ(GetWindowLongA(hWnd, GWL_EXSTYLE), 0);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)), 0x00CF0000u | WS_CLIPSIBLINGS | WS_VISIBLE);
+        EXPECT_EQ(GetWindowLongA(hWnd, GWL_EXSTYLE), WS_EX_WINDOWEDGE);
         RECT window{}, client{};
         GetWindowRect(hWnd, &window);
         GetClientRect(hWnd, &client);

@@ -106,7 +106,10 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     window->windowClass = windowClass;
     window->proc = windowClass->fields.lpfnWndProc;
     window->title = lpWindowName ? lpWindowName : "";
-    window->style = dwStyle & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    // Top-level windows always clip their siblings, and a framed one has a raised edge, as on the platform.
+    window->style = (dwStyle | WS_CLIPSIBLINGS) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    if (dwStyle & (WS_THICKFRAME | WS_DLGFRAME))
+        dwExStyle |= WS_EX_WINDOWEDGE;
     window->exStyle = dwExStyle;
     window->hInstance = hInstance;
     window->restored = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};

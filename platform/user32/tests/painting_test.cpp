@@ -1,6 +1,6 @@
 // Painting: the default procedure fills the class brush; size changes, restoring and uncovering make the
 // window invalid; the host presents each window once the thread has finished drawing, whole frames only.
-#include "window_fixture.h"
+#include "host_window.h"
 
 namespace {
 

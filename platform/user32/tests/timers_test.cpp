@@ -1,6 +1,6 @@
-// Timers: ticks on the host clock, merged as the platform merges them, made only when nothing else is
-// queued; callbacks instead of the window procedure; killing, replacing, and dying with the window.
-#include "window_fixture.h"
+// Timers on the headless host's clock, tick by tick: their schedule, late ticks, replacing, the minimum
+// period and callbacks. timer_merging_test.cpp has the cases that run on the platform too.
+#include "host_window.h"
 
 namespace {
 
@@ -54,19 +54,13 @@ TEST_F(Timers, TicksComeEveryPeriodOnTheHostClock)
     }
 }
 
-TEST_F(Timers, ALateThreadGetsOneTickPerTimerAfterWhatIsQueued)
+// The next tick falls a whole period after a late one, not at the missed time.
+TEST_F(Timers, AfterALateTickTheNextComesAWholePeriodLater)
 {
     HWND hWnd = Create();
     SetTimer(hWnd, 1, 100, nullptr);
-    SetTimer(hWnd, 2, 100, nullptr);
-    WaitUntil(350);  // both timers three periods behind
-    Log().clear();
-    PostMessageA(hWnd, WM_USER, 0, 0);
-    PostMessageA(hWnd, WM_USER + 1, 0, 0);
+    WaitUntil(350);  // three periods behind
     Drain();
-    EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_USER + 1, With(WM_TIMER, 1, 0), With(WM_TIMER, 2, 0)}));
-
-    // The next tick falls a whole period after the late one, not at the missed 400.
     Log().clear();
     headless::CloseAt(560);
     RunLoop();
@@ -100,21 +94,6 @@ TEST_F(Timers, ATickHandledLateKeepsTheNextOnSchedule)
     }
 }
 
-TEST_F(Timers, PeekingWithoutRemovingLeavesTheTickDue)
-{
-    HWND hWnd = Create();
-    SetTimer(hWnd, 1, 100, nullptr);
-    WaitUntil(100);
-    MSG msg;
-    for (int peek = 0; peek < 2; ++peek) {
-        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-        EXPECT_EQ(msg.message, WM_TIMER);
-    }
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_TIMER);
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-}
-
 TEST_F(Timers, SettingAgainRestartsTheScheduleAndKillingStopsIt)
 {
     HWND hWnd = Create();
@@ -129,30 +108,6 @@ TEST_F(Timers, SettingAgainRestartsTheScheduleAndKillingStopsIt)
     RunLoop();
     EXPECT_EQ(TickTimes(1), (std::vector<DWORD>{100, 450, 750}));
     EXPECT_EQ(TickTimes(2), (std::vector<DWORD>{100}));
-}
-
-TEST_F(Timers, KillingTakesAPendingTickAway)
-{
-    HWND hWnd = Create();
-    SetTimer(hWnd, 1, 100, nullptr);
-    WaitUntil(250);
-    EXPECT_TRUE(KillTimer(hWnd, 1));
-    MSG msg;
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-}
-
-TEST_F(Timers, AWindowsTimersDieWithIt)
-{
-    HWND hWnd = Create();
-    SetTimer(hWnd, 1, 100, nullptr);
-    DestroyWindow(hWnd);
-    HWND other = Create();  // may take the freed slot; inherits nothing
-    EXPECT_TRUE(IsWindow(other));
-    WaitUntil(1000);
-    Log().clear();
-    Drain();
-    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
-    EXPECT_FALSE(KillTimer(hWnd, 1));
 }
 
 TEST_F(Timers, APeriodBelowThePlatformsMinimumIsRaisedToIt)

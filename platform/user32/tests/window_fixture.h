@@ -1,12 +1,11 @@
-// What the window-system tests share: a class whose procedure logs every message and hands it on to
-// DefWindowProcA, sequence tables with optional entries, and a fresh headless host per test.
+// What the window-system tests share, on our layer and on the platform alike: a class whose procedure logs
+// every message the layer sends and hands it on to DefWindowProcA, sequence tables with optional entries,
+// and a fresh host per test.
 #pragma once
 
-#include <windows.h>
+#include "conformance.h"
 
 #include <gtest/gtest.h>
-
-#include "host/headless/headless.h"
 #include "support/test_window.h"
 
 #include <cstdio>
@@ -64,7 +63,8 @@ inline Handler& TestHandler()
 
 inline LRESULT CALLBACK LoggingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Log().push_back(Logged{hWnd, message, wParam, lParam, GetTickCount()});
+    if (conformance::InTheLayersModel(message))
+        Log().push_back(Logged{hWnd, message, wParam, lParam, GetTickCount()});
     LRESULT result = 0;
     if (TestHandler() && TestHandler()(hWnd, message, wParam, lParam, result))
         return result;
@@ -146,7 +146,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        headless::Reset();
+        conformance::ResetHost();
         Log().clear();
         TestHandler() = nullptr;
         RegisterTestClass(CS_HREDRAW | CS_VREDRAW, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -162,7 +162,8 @@ protected:
         }
         UnregisterClassA(kTestClass, nullptr);
         TestHandler() = nullptr;
-        EXPECT_TRUE(headless::Stalls().empty()) << headless::Stalls().front();
+        std::vector<std::string> stalls = conformance::HostStalls();
+        EXPECT_TRUE(stalls.empty()) << stalls.front();
     }
 
     void RegisterTestClass(UINT style, HBRUSH brush)
@@ -197,16 +198,6 @@ protected:
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-    }
-
-    static host::WindowId HostWindow() { return headless::NewestWindow(); }
-
-    static uint32_t PixelAt(int x, int y)
-    {
-        host::Surface surface = headless::Pixels(HostWindow());
-        if (x < 0 || y < 0 || x >= surface.width || y >= surface.height)
-            return 0xDEADBEEF;
-        return surface.pixels[static_cast<size_t>(y) * (surface.pitch / 4) + x] & 0xFFFFFF;
     }
 
     std::vector<HWND> windows_;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace conformance {
 
@@ -30,6 +32,30 @@ void UseFastPaths(bool enabled);
 // A fresh start for a window test: on our layer a new headless host (its clock at 0); on the platform
 // nothing is left over from the case before.
 void ResetHost();
+// What the headless host had to do for a run that would have waited forever; empty on the platform.
+std::vector<std::string> HostStalls();
+
+// Whether a message is one the layer sends. The platform sends many more (WM_GETMINMAXINFO,
+// WM_WINDOWPOSCHANGING, activation, non-client painting, ...); message logs leave those out.
+bool InTheLayersModel(UINT message);
+
+// The user, `ms` from now: presses the close button of `hWnd`; answers the newest open message box of
+// this thread with OK. Each happens once, while the thread takes messages.
+void CloseAfter(HWND hWnd, int ms);
+void AnswerDialogAfter(int ms);
+
+struct Dialog {
+    std::string title;
+    std::string text;
+};
+// The message boxes shown since ResetHost, in order (on the platform: those answered so far).
+std::vector<Dialog> Dialogs();
+
+// Lets `ms` pass without taking any message.
+void Wait(int ms);
+// How many ticks a count of timer messages may be short of or past its nominal value: none on the
+// headless host's virtual clock, a few on a real clock on a busy machine.
+int TickSlack();
 
 }  // namespace conformance
 

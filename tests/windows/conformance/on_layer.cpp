@@ -50,4 +50,47 @@ void ResetHost()
     headless::Reset();
 }
 
+std::vector<std::string> HostStalls()
+{
+    return headless::Stalls();
+}
+
+bool InTheLayersModel(UINT)
+{
+    return true;
+}
+
+void CloseAfter(HWND, int ms)
+{
+    headless::CloseAt(GetTickCount() + static_cast<uint64_t>(ms));
+}
+
+void AnswerDialogAfter(int ms)
+{
+    headless::AnswerDialogAt(GetTickCount() + static_cast<uint64_t>(ms));
+}
+
+std::vector<Dialog> Dialogs()
+{
+    std::vector<Dialog> dialogs;
+    for (const headless::DialogInfo& dialog : headless::Dialogs())
+        dialogs.push_back(Dialog{dialog.title, dialog.text});
+    return dialogs;
+}
+
+// The clock moves only while the thread waits: a thread message of our own at the time wanted wakes it,
+// and taking only that message leaves every other one where it was.
+void Wait(int ms)
+{
+    constexpr UINT kWake = WM_USER + 0x7F00;
+    headless::At(GetTickCount() + static_cast<uint64_t>(ms), [] { PostMessageA(nullptr, kWake, 0, 0); });
+    MSG msg;
+    GetMessageA(&msg, nullptr, kWake, kWake);
+}
+
+int TickSlack()
+{
+    return 0;
+}
+
 }  // namespace conformance

@@ -24,6 +24,53 @@ Rows Read(HBITMAP hbm)
     return rows;
 }
 
+std::vector<Dialog> g_dialogs;
+HWND g_closing = nullptr;
+
+// The frame's close button, as the system turns a click on it into a command.
+void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    PostMessageA(g_closing, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+BOOL CALLBACK NoteNewestDialog(HWND hWnd, LPARAM lParam)
+{
+    char className[16] = "";
+    GetClassNameA(hWnd, className, sizeof className);
+    if (lstrcmpA(className, "#32770") == 0 && IsWindowVisible(hWnd))
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return TRUE;
+}
+
+BOOL CALLBACK NoteText(HWND hWnd, LPARAM lParam)
+{
+    char className[16] = "";
+    GetClassNameA(hWnd, className, sizeof className);
+    char text[512] = "";
+    GetWindowTextA(hWnd, text, sizeof text);
+    if (lstrcmpiA(className, "Static") == 0 && text[0] != '\0')
+        *reinterpret_cast<std::string*>(lParam) = text;
+    return TRUE;
+}
+
+// Reads the box as a user sees it and presses its OK button.
+void CALLBACK AnswerNewestDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), NoteNewestDialog, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr)
+        return;
+    Dialog dialog;
+    char title[256] = "";
+    GetWindowTextA(box, title, sizeof title);
+    dialog.title = title;
+    EnumChildWindows(box, NoteText, reinterpret_cast<LPARAM>(&dialog.text));
+    g_dialogs.push_back(dialog);
+    SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
 }  // namespace
 
 bool OnOurLayer()
@@ -62,6 +109,60 @@ void SetBitmapPixel(HBITMAP hbm, int x, int y, uint32_t value)
 
 void UseFastPaths(bool) {}
 
-void ResetHost() {}
+void ResetHost()
+{
+    g_dialogs.clear();
+}
+
+std::vector<std::string> HostStalls()
+{
+    return {};
+}
+
+bool InTheLayersModel(UINT message)
+{
+    switch (message) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_CLOSE:
+    case WM_QUIT:
+    case WM_ERASEBKGND:
+    case WM_SHOWWINDOW:
+    case WM_NCCREATE:
+    case WM_NCDESTROY:
+    case WM_TIMER:
+        return true;
+    default:
+        return message >= WM_USER && message < 0xC000;
+    }
+}
+
+void CloseAfter(HWND hWnd, int ms)
+{
+    g_closing = hWnd;
+    SetTimer(nullptr, 0, static_cast<UINT>(ms), PressClose);
+}
+
+void AnswerDialogAfter(int ms)
+{
+    SetTimer(nullptr, 0, static_cast<UINT>(ms), AnswerNewestDialog);
+}
+
+std::vector<Dialog> Dialogs()
+{
+    return g_dialogs;
+}
+
+void Wait(int ms)
+{
+    Sleep(static_cast<DWORD>(ms));
+}
+
+int TickSlack()
+{
+    return 3;
+}
 
 }  // namespace conformance
