@@ -10,12 +10,16 @@
 #include "compose/frame_sequencer.h"
 #include "gdi32/gdi_internal.h"
 #include "host/headless/headless.h"
+#include "kernel32/module_resources.h"
+#include "media/load_pictures.h"
 #include "media/picture_set.h"
+#include "support/frames.h"
 #include "support/image.h"
 #include "support/test_window.h"
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,37 @@ protected:
             for (int x = 0; x < pixels.width; ++x)
                 image.At(x, y) = expected(x, y);
         return WindowShows(image, name);
+    }
+
+    // The window at width x height with the pictures LoadPictures finds in the module's resources, and the
+    // back buffer that FrameTick draws on.
+    void StartWithModulePictures(int width, int height)
+    {
+        OpenWindow(width, height);
+        LoadPictures(hWnd, ModuleInstance());
+        ASSERT_NE(pictures.hbmSprite, nullptr);
+        ASSERT_NE(pictures.hbmMask, nullptr);
+        ASSERT_NE(pictures.hbmBackground, nullptr);
+        InitSurface(&surface, hWnd);
+        ResizeSurface(&surface);
+    }
+
+    // FrameTick run from the start on to each of `ticks` in turn: at each the window shows the frame that
+    // `expected` composes for that tick's offset.
+    void ExpectTicksShow(const support::Pictures& expected, std::initializer_list<int> ticks, const std::string& name)
+    {
+        const host::Surface shown = headless::Pixels(window);
+        int done = 0;
+        for (int tick : ticks) {
+            while (done < tick) {
+                FrameTick();
+                ++done;
+            }
+            int srcY = SPRITE_HEIGHT - (tick - 1) % (SPRITE_HEIGHT + 1);
+            SCOPED_TRACE(testing::Message() << "tick " << tick << ", offset " << srcY);
+            EXPECT_TRUE(WindowShows(support::ComposeFrame(expected, srcY, shown.width, shown.height),
+                                    name + "-tick" + std::to_string(tick)));
+        }
     }
 
     // The offset a frame was built from, read off row 0, where the background shows through unchanged.

@@ -66,26 +66,9 @@ TEST_F(OtherForms, FramesAreTheShippedPicturesFrames)
     const ResourceTable table = {entries.data(), entries.size()};
     SetModuleResources(&table);
 
-    const int width = 692, height = 689;
-    OpenWindow(width, height);
-    LoadPictures(hWnd, ModuleInstance());
-    ASSERT_NE(pictures.hbmSprite, nullptr);
-    ASSERT_NE(pictures.hbmMask, nullptr);
-    ASSERT_NE(pictures.hbmBackground, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithModulePictures(692, 689));
     BITMAP mask{};
     ASSERT_EQ(GetObjectA(pictures.hbmMask, sizeof mask, &mask), static_cast<int>(sizeof mask));
     EXPECT_EQ(mask.bmBitsPixel, 32) << "a 4-bit mask is a colour picture to the loader";
-    InitSurface(&surface, hWnd);
-    ResizeSurface(&surface);
-    int done = 0;
-    for (int tick : {1, 300, 717}) {
-        while (done < tick) {
-            FrameTick();
-            ++done;
-        }
-        int srcY = SPRITE_HEIGHT - (tick - 1) % (SPRITE_HEIGHT + 1);
-        SCOPED_TRACE(testing::Message() << "tick " << tick << ", offset " << srcY);
-        EXPECT_TRUE(WindowShows(support::ComposeFrame(shipped, srcY, width, height),
-                                "other-forms-tick" + std::to_string(tick)));
-    }
+    ExpectTicksShow(shipped, {1, 300, 717}, "other-forms");
 }

@@ -28,26 +28,8 @@ TEST_F(RealFrames, FramesShowTheFigureOverTheScrollingBackground)
     ASSERT_EQ(committed.mask.height, SPRITE_HEIGHT);
     ASSERT_EQ(committed.background.height, BACKGROUND_HEIGHT);
 
-    const int width = 692, height = 689;  // the window's first client area
-    OpenWindow(width, height);
-    LoadPictures(hWnd, ModuleInstance());
-    ASSERT_NE(pictures.hbmSprite, nullptr);
-    ASSERT_NE(pictures.hbmMask, nullptr);
-    ASSERT_NE(pictures.hbmBackground, nullptr);
-    InitSurface(&surface, hWnd);
-    ResizeSurface(&surface);
-
-    int done = 0;
-    for (int tick : {1, 240, 717}) {
-        while (done < tick) {
-            FrameTick();
-            ++done;
-        }
-        int srcY = SPRITE_HEIGHT - (tick - 1) % (SPRITE_HEIGHT + 1);
-        SCOPED_TRACE(testing::Message() << "tick " << tick << ", offset " << srcY);
-        EXPECT_TRUE(WindowShows(support::ComposeFrame(committed, srcY, width, height),
-                                "real-frame-tick" + std::to_string(tick)));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWithModulePictures(692, 689));  // the window's first client area
+    ExpectTicksShow(committed, {1, 240, 717}, "real-frame");
 }
 
 }  // namespace
