@@ -30,6 +30,22 @@ void Clip(int64_t& x, int64_t& y, int64_t& ox, int64_t& oy, int64_t& w, int64_t&
     h = std::min(h, limitH - y);
 }
 
+constexpr uint8_t kSrcCopy = SRCCOPY >> 16;
+constexpr uint8_t kPatCopy = PATCOPY >> 16;
+
+// Tells the surface's owner of what changed, and only of that.
+void DrawOnSurface(GdiDc& dst, GdiKnownFill& known, GdiBlit& blit, uint32_t srcBitmap)
+{
+    if (GdiDeferLayer(blit, 0, srcBitmap))
+        GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);  // shown from the layers
+    else if (GdiBeforeDrawing(known, blit.dst.width, blit.dst.height, blit))
+        GdiRasterize(blit);
+    else
+        return;
+    if (dst.drawn)
+        dst.drawn(dst.context, RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height});
+}
+
 BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {
     GdiDc* dst = GdiFindDc(HandleValue(hdc));
@@ -83,11 +99,34 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     blit.srcY = static_cast<int>(sy);
     blit.width = static_cast<int>(w);
     blit.height = static_cast<int>(h);
-    const bool drawn = GdiDeferLayer(blit, dst->memory ? dst->bitmap : 0, src && src->memory ? src->bitmap : 0);
-    if (!drawn && (!dst->memory || GdiBeforeDrawing(*GdiFindBitmap(dst->bitmap), blit)))
-        GdiRasterize(blit);
-    if (dst->drawn)
-        dst->drawn(dst->context, RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height});
+    const uint32_t srcBitmap = src && src->memory ? src->bitmap : 0;
+    if (dst->memory) {
+        GdiBitmap& bitmap = *GdiFindBitmap(dst->bitmap);
+        if (!GdiDeferLayer(blit, dst->bitmap, srcBitmap) &&
+            GdiBeforeDrawing(bitmap.fill, bitmap.width, bitmap.height, blit))
+            GdiRasterize(blit);
+        return TRUE;
+    }
+    GdiKnownFill& known = GdiSurfaceFill(*dst, blit.dst);
+    if (srcBitmap && blit.rop3 == kSrcCopy && known.known && GdiFastPaths()) {
+        // The source's rows that hold nothing but the fill the surface also holds are a fill here.
+        const GdiBitmap& from = *GdiFindBitmap(srcBitmap);
+        RECT pending;
+        const bool layers = GdiLayersArea(srcBitmap, pending);
+        const int rows = GdiKnownFrom(from.fill, layers ? &pending : nullptr, blit.srcY, blit.height);
+        if (rows < blit.height && from.bitsPerPixel == 32 && from.fill.pixel == known.pixel) {
+            GdiBlit band = blit;
+            band.rop3 = kPatCopy;
+            band.src = GdiPixels{};
+            band.pattern = known.pixel;
+            band.dstY += rows;
+            band.height -= rows;
+            DrawOnSurface(*dst, known, band, 0);
+            blit.height = rows;
+        }
+    }
+    if (blit.height > 0)
+        DrawOnSurface(*dst, known, blit, srcBitmap);
     return TRUE;
 }
 

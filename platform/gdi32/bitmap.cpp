@@ -51,7 +51,7 @@ bool GdiBitmapBits(HBITMAP hbm, GdiPixels& out)
         return false;  // the stock bitmap is shared: nobody writes it
     GdiBitmap& bitmap = object->bitmap;
     GdiSettleLayers();  // the caller may read or change the pixels, of this bitmap or of a layer's source
-    GdiForgetFill(bitmap);
+    bitmap.fill.known = false;
     out.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     out.width = bitmap.width;
     out.height = bitmap.height;
@@ -69,7 +69,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     uint32_t handle = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
     if (handle && lpBits) {
         GdiBitmap& bitmap = *GdiFindBitmap(handle);
-        GdiForgetFill(bitmap);
+        bitmap.fill.known = false;
         // The caller's rows are word-aligned, ours are 4-byte aligned.
         size_t rowBytes = (static_cast<size_t>(nWidth) * nBitCount + 15) / 16 * 2;
         size_t usedBytes = (static_cast<size_t>(nWidth) * nBitCount + 7) / 8;

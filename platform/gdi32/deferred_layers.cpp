@@ -115,7 +115,7 @@ void GdiSettleLayers()
     const RECT& area = g_layers.area;
     for (int y = area.top; y < area.bottom; ++y)
         Evaluate(target, area.left, y, y, area.left, area.right);
-    GdiTouch(*GdiFindBitmap(g_layers.target), area.left, area.top, area.right - area.left, area.bottom - area.top);
+    GdiTouch(GdiFindBitmap(g_layers.target)->fill, area.left, area.top, area.right - area.left, area.bottom - area.top);
     Forget();
 }
 
@@ -125,6 +125,8 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
         GdiSettleLayers();
         return false;
     }
+    if (!dstBitmap && !srcBitmap)
+        return false;  // changes no bitmap and reads none
     GdiBitmap* target = dstBitmap ? GdiFindBitmap(dstBitmap) : nullptr;
     const bool colour = target && target->bitsPerPixel == 32 && blit.dst.bits;
     const bool fromOther = blit.src.bits && srcBitmap && srcBitmap != dstBitmap;
@@ -155,6 +157,14 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap)
     }
     GdiSettleLayers();
     return false;
+}
+
+bool GdiLayersArea(uint32_t bitmap, RECT& area)
+{
+    if (!bitmap || g_layers.target != bitmap)
+        return false;
+    area = g_layers.area;
+    return true;
 }
 
 uint32_t GdiLayersTarget()

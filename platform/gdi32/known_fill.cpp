@@ -1,9 +1,12 @@
-// What a bitmap knows of its own pixels (raster.h): the value of its last whole fill and the bounds of what
-// was drawn on it since. A frame whitens its whole back buffer every tick but draws on only part of it, so
-// the whitening writes only that part; every fill is still finished when the call returns.
+// What a bitmap or a window surface knows of its own pixels (raster.h): the value of its last fill of all
+// of them and the bounds of what was drawn since. A frame whitens its whole back buffer every tick but draws
+// on only part of it, so the whitening writes only that part; and a copy of the back buffer's white rows
+// onto a surface already white there writes nothing, so the display is told of nothing. Every fill is
+// still finished when the call returns.
 //
-// Limits: the bounds are one rectangle, the union of everything drawn; the knowledge is dropped when the
-// pixels are handed out (GdiBitmapBits), since the caller may write them.
+// Limits: the bounds are one rectangle; a fill shrinks them only by whole bands across them; the knowledge
+// is dropped when a bitmap's pixels are handed out (GdiBitmapBits), since the caller may write them, and
+// when a surface moves, changes size or is invalidated (its host may have lost it).
 #include "gdi32/raster.h"
 
 #include <algorithm>
@@ -21,11 +24,26 @@ bool Empty(const RECT& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+// A fill of the known value over a band across the whole width of the drawn bounds, at their top or
+// bottom, leaves the bounds smaller.
+void Shrink(RECT& drawn, const GdiBlit& fill)
+{
+    const int top = fill.dstY, bottom = fill.dstY + fill.height;
+    if (fill.dstX > drawn.left || fill.dstX + fill.width < drawn.right)
+        return;
+    if (top <= drawn.top && bottom > drawn.top)
+        drawn.top = std::min<LONG>(bottom, drawn.bottom);
+    if (bottom >= drawn.bottom && top < drawn.bottom)
+        drawn.bottom = std::max<LONG>(top, drawn.top);
+    if (Empty(drawn))
+        drawn = RECT{};
+}
+
 }  // namespace
 
-void GdiTouch(GdiBitmap& bitmap, int x, int y, int width, int height)
+void GdiTouch(GdiKnownFill& fill, int x, int y, int width, int height)
 {
-    RECT& drawn = bitmap.drawn;
+    RECT& drawn = fill.drawn;
     if (Empty(drawn)) {
         drawn = RECT{x, y, x + width, y + height};
         return;
@@ -36,28 +54,24 @@ void GdiTouch(GdiBitmap& bitmap, int x, int y, int width, int height)
     drawn.bottom = std::max<LONG>(drawn.bottom, y + height);
 }
 
-void GdiForgetFill(GdiBitmap& bitmap)
-{
-    bitmap.fillKnown = false;
-}
-
-bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit)
+bool GdiBeforeDrawing(GdiKnownFill& known, int width, int height, GdiBlit& blit)
 {
     const bool fill = !blit.src.bits && !GdiRopUsesDestination(blit.rop3);
     if (!fill) {
-        GdiTouch(bitmap, blit.dstX, blit.dstY, blit.width, blit.height);
+        GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);
         return true;
     }
     const uint32_t value = GdiApplyRop(blit.rop3, blit.pattern, 0, 0);
-    const bool whole = Covers(blit, RECT{0, 0, bitmap.width, bitmap.height});
-    if (bitmap.fillKnown && value == bitmap.fillPixel && GdiFastPaths()) {
+    if (known.known && value == known.pixel && GdiFastPaths()) {
         // Outside the drawn bounds the pixels hold the value already.
-        const RECT& drawn = bitmap.drawn;
+        const RECT drawn = known.drawn;
         const int left = std::max<int>(blit.dstX, drawn.left), top = std::max<int>(blit.dstY, drawn.top);
         const int right = std::min<int>(blit.dstX + blit.width, drawn.right);
         const int bottom = std::min<int>(blit.dstY + blit.height, drawn.bottom);
         if (Covers(blit, drawn))
-            bitmap.drawn = RECT{};
+            known.drawn = RECT{};
+        else
+            Shrink(known.drawn, blit);
         if (right <= left || bottom <= top)
             return false;
         blit.dstX = left;
@@ -66,12 +80,39 @@ bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit)
         blit.height = bottom - top;
         return true;
     }
-    if (whole) {
-        bitmap.fillKnown = true;
-        bitmap.fillPixel = value;
-        bitmap.drawn = RECT{};
+    if (Covers(blit, RECT{0, 0, width, height})) {
+        known.known = true;
+        known.pixel = value;
+        known.drawn = RECT{};
         return true;
     }
-    GdiTouch(bitmap, blit.dstX, blit.dstY, blit.width, blit.height);
+    GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);
     return true;
+}
+
+int GdiKnownFrom(const GdiKnownFill& known, const RECT* pending, int y, int height)
+{
+    if (!known.known)
+        return height;
+    int end = Empty(known.drawn) ? 0 : known.drawn.bottom;
+    if (pending)
+        end = std::max<int>(end, pending->bottom);
+    return std::clamp(end - y, 0, height);
+}
+
+GdiKnownFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels)
+{
+    if (dc.fillBits != pixels.bits || dc.fillWidth != pixels.width || dc.fillHeight != pixels.height) {
+        dc.fill = GdiKnownFill{false};
+        dc.fillBits = pixels.bits;
+        dc.fillWidth = pixels.width;
+        dc.fillHeight = pixels.height;
+    }
+    return dc.fill;
+}
+
+void GdiForgetSurface(HDC hdc)
+{
+    if (GdiDc* dc = GdiFindDc(HandleValue(hdc)))
+        dc->fill = GdiKnownFill{false};
 }

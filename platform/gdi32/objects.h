@@ -14,6 +14,14 @@
 
 enum class GdiKind { Bitmap, Brush, Dc };
 
+// While `known`, every pixel outside `drawn` is `pixel`, the value of the last fill of all the pixels, so
+// that such a fill need write only inside (known_fill.cpp).
+struct GdiKnownFill {
+    bool known = true;
+    uint32_t pixel = 0;
+    RECT drawn{};
+};
+
 struct GdiBitmap {
     int width = 0;
     int height = 0;
@@ -21,11 +29,7 @@ struct GdiBitmap {
     int stride = 0;        // bytes, a multiple of 4
     PixelMemory bits;
     uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
-    // While `fillKnown`, every pixel outside `drawn` is `fillPixel`, the value of the last fill of the whole
-    // bitmap (a new one's black), so that such a fill need write only inside (known_fill.cpp).
-    bool fillKnown = true;
-    uint32_t fillPixel = 0;
-    RECT drawn{};
+    GdiKnownFill fill;          // a new bitmap is black
 };
 
 struct GdiBrush {
@@ -43,6 +47,9 @@ struct GdiDc {
     SurfaceFetch fetch = nullptr;  // surface DCs
     SurfaceDrawn drawn = nullptr;
     void* context = nullptr;
+    GdiKnownFill fill{false};  // of the surface last fetched, at `fillBits`, `fillWidth` x `fillHeight`
+    const uint8_t* fillBits = nullptr;
+    int fillWidth = 0, fillHeight = 0;
 };
 
 struct GdiObject {

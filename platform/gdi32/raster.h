@@ -63,13 +63,17 @@ inline uint32_t GdiApplyRop(uint8_t rop3, uint32_t p, uint32_t s, uint32_t d)
     return (d & (whenClear ^ whenSet)) ^ whenClear;
 }
 
-// Known fills. Every blit about to be drawn on a bitmap goes through GdiBeforeDrawing, which records the
-// rectangle it changes; a fill (no source, destination not read) of the value the bitmap was last filled
-// with whole is trimmed to what was drawn since, on the fast paths. False when nothing is left to draw.
-// Whoever else writes a bitmap's pixels says so: GdiTouch for a rectangle, GdiForgetFill for any of them.
-bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit);
-void GdiTouch(GdiBitmap& bitmap, int x, int y, int width, int height);
-void GdiForgetFill(GdiBitmap& bitmap);
+// Known fills. Every blit about to be drawn on a bitmap or a surface goes through GdiBeforeDrawing with what
+// its pixels are known to hold, which records the rectangle it changes; a fill (no source, destination not
+// read) of the value they were last filled with whole is trimmed to what was drawn since, on the fast paths.
+// False when nothing is left to draw. Whoever else writes the pixels says so with GdiTouch.
+bool GdiBeforeDrawing(GdiKnownFill& known, int width, int height, GdiBlit& blit);
+void GdiTouch(GdiKnownFill& known, int x, int y, int width, int height);
+// Of `height` rows from row `y`, how many come before the rows known to hold nothing but the fill, the
+// `pending` rectangle (the layers') counted as drawn.
+int GdiKnownFrom(const GdiKnownFill& known, const RECT* pending, int y, int height);
+// A surface DC's knowledge of the pixels just fetched: none once they moved or changed size.
+GdiKnownFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels);
 
 // Deferred layers. A colour bitmap covered by an operation that reads a source but not the destination (a
 // copy from another bitmap), then by up to two more operations from other bitmaps inside the copy's
@@ -84,6 +88,8 @@ bool GdiDeferLayer(const GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 void GdiSettleLayers();
 // The bitmap the pending layers build; 0 when none are pending (for tests).
 uint32_t GdiLayersTarget();
+// The rectangle of `bitmap` the pending layers cover; false when none are pending on it.
+bool GdiLayersArea(uint32_t bitmap, RECT& area);
 
 // `count` pixels of one value.
 void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);

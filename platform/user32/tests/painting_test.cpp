@@ -246,6 +246,26 @@ TEST_F(Painting, ThePresentNamesTheUnionOfWhatWasDrawn)
     EXPECT_EQ(presented.height, 36);
 }
 
+// An uncovered window's host may have lost what it showed: the white the default procedure paints again is
+// presented, whole, though the surface held white already.
+TEST_F(Painting, AnUncoveredWindowIsPresentedWhole)
+{
+    HWND hWnd = CreateShown();
+    int before = headless::PresentCount(HostWindow());
+    headless::UncoverAt(host::Now() + 50);
+    SetTimer(hWnd, 1, 100, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER)
+        DispatchMessageA(&msg);
+    KillTimer(hWnd, 1);
+    Drain();
+    EXPECT_EQ(headless::PresentCount(HostWindow()), before + 1);
+    RECT client;
+    GetClientRect(hWnd, &client);
+    EXPECT_EQ(headless::Windows().back().presented.width, client.right);
+    EXPECT_EQ(headless::Windows().back().presented.height, client.bottom);
+}
+
 TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)
 {
     HWND hWnd = CreateShown();
