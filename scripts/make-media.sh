@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds the media generator and remakes the default media in resources/ (sprite, mask, background, music,
-# icon). The output is deterministic: running it twice gives the same bytes.
+# the icon and the desktop's PNG icons). The output is deterministic: running it twice gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run

@@ -1,4 +1,4 @@
-// mkmedia FOLDER: writes the program's default pictures, music and icon into FOLDER.
+// mkmedia FOLDER: writes the program's default pictures, music and icons into FOLDER.
 #include <cstdio>
 
 #include "media.h"
