@@ -1,5 +1,6 @@
 // Painting: the default procedure fills the class brush; size changes, restoring and uncovering make the
 // window invalid; the host presents each window once the thread has finished drawing, whole frames only.
+// window_sequences_test.cpp has the painting messages that run on the platform too.
 #include "host_window.h"
 
 namespace {
@@ -79,19 +80,6 @@ TEST_F(Painting, WithoutAClassBrushNothingIsErasedAndBeginPaintSaysSo)
     EXPECT_EQ(paint.right, 292);
     EXPECT_EQ(paint.bottom, 173);
     EXPECT_TRUE(Filled(kBlack));
-}
-
-TEST_F(Painting, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
-{
-    HWND hWnd = CreateShown();
-    PostMessageA(hWnd, WM_USER, 0, 0);
-    InvalidateRect(hWnd, nullptr, TRUE);
-    Drain();
-    EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_PAINT, WM_ERASEBKGND}));
-    Log().clear();
-    InvalidateRect(hWnd, nullptr, FALSE);
-    Drain();
-    EXPECT_TRUE(MatchesSequence(Log(), {WM_PAINT})) << "no erasing asked for";
 }
 
 struct HostChange {

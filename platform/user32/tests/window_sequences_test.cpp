@@ -1,5 +1,5 @@
-// Window creation, showing, sizing and closing: the messages a window gets and their order, the frame
-// metrics, class registration and misused handles. The same cases run on the platform (tests/windows).
+// Window creation, showing, sizing, painting and closing: the messages a window gets and their order, the
+// frame metrics, class registration and misused handles. The same cases run on the platform (tests/windows).
 #include "window_fixture.h"
 
 #include <cstring>
@@ -64,6 +64,23 @@ TEST_F(WindowSequences, ShowingSendsTheFirstSizeBeforeItReturnsAndUpdatePaints)
     UpdateWindow(hWnd);  // valid now
     Drain();
     EXPECT_TRUE(Log().empty()) << Describe(Log());
+}
+
+TEST_F(WindowSequences, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
+{
+    HWND hWnd = Create(300, 200);
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    UpdateWindow(hWnd);
+    Drain();
+    Log().clear();
+    PostMessageA(hWnd, WM_USER, 0, 0);
+    InvalidateRect(hWnd, nullptr, TRUE);
+    Drain();
+    EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_PAINT, WM_ERASEBKGND}));
+    Log().clear();
+    InvalidateRect(hWnd, nullptr, FALSE);
+    Drain();
+    EXPECT_TRUE(MatchesSequence(Log(), {WM_PAINT})) << "no erasing asked for";
 }
 
 TEST_F(WindowSequences, ClosingDestroysThroughTheDefaultProcedure)
@@ -138,6 +155,7 @@ TEST_F(WindowSequences, MoveWindowResizesAndMoves)
     MoveWindow(hWnd, 30, 40, 808, 627, TRUE);
     EXPECT_TRUE(MatchesSequence(Log(), {Opt(WM_ERASEBKGND), With(WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600))}));
     Drain();
+    EXPECT_EQ(Only(Log(), {WM_PAINT}).size(), 1u) << "a CS_HREDRAW | CS_VREDRAW window is repainted whole";
     RECT window{};
     GetWindowRect(hWnd, &window);
     EXPECT_EQ(window.left, 30);
