@@ -208,43 +208,80 @@ TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
     }
 }
 
-// The loop's frame where `count` frames of `heard` from `at` on are the music's exactly, searched from the
-// music's first sound on; -1 when they are nowhere.
-long LoopFrameOf(const std::vector<int16_t>& music, const std::vector<int16_t>& heard, size_t at, size_t count,
+// The loop's frame where `count` frames of `heard` from `at` on are the music's exactly; -1 when they are
+// nowhere.
+long LoopFrameOf(const std::vector<int16_t>& music, const std::vector<int16_t>& heard, long at, long count,
                  int channels)
 {
     size_t frames = music.size() / channels;
     for (size_t start = 0; start < frames; ++start) {
         size_t i = 0;
-        while (i < count * channels && music[(start * channels + i) % music.size()] == heard[at * channels + i])
+        while (i < static_cast<size_t>(count) * channels &&
+               music[(start * channels + i) % music.size()] == heard[at * channels + i])
             ++i;
-        if (i == count * channels)
+        if (i == static_cast<size_t>(count) * channels)
             return static_cast<long>(start);
     }
     return -1;
 }
 
-// The first sound in `heard`; -1 when there is none.
-long FirstSound(const std::vector<int16_t>& heard, int channels)
+// A stretch of a recording that is a stretch of the data chunk, and the loop's frame it starts at.
+struct Stretch {
+    long start, length, loopFrame;
+};
+
+// `heard` cut into stretches of the data chunk. The sink plays silence where the program's stream had
+// nothing ready (its thread starved on a loaded machine), and the stream skips ahead where it fell behind
+// its clock, so the sound may have gaps and seams; between them every sample must be the data chunk's.
+// False, naming the first 10 ms found nowhere in it.
+::testing::AssertionResult Stretches(const std::vector<int16_t>& music, const std::vector<int16_t>& heard, int rate,
+                                     int channels, std::vector<Stretch>& stretches)
 {
-    for (size_t f = 0; f < heard.size() / channels; ++f) {
-        if (heard[f * channels] != 0 || heard[f * channels + 1] != 0)
-            return static_cast<long>(f);
+    long frames = static_cast<long>(heard.size()) / channels;
+    long loop = static_cast<long>(music.size()) / channels;
+    long piece = rate / 100;
+    auto silent = [&](long f) { return heard[f * channels] == 0 && heard[f * channels + 1] == 0; };
+    auto same = [&](long f, long loopFrame) {
+        for (int c = 0; c < channels; ++c) {
+            if (heard[f * channels + c] != music[(loopFrame % loop) * channels + c])
+                return false;
+        }
+        return true;
+    };
+    stretches.clear();
+    long f = 0;
+    while (f + piece <= frames) {
+        if (silent(f)) {
+            ++f;
+            continue;
+        }
+        long loopFrame = LoopFrameOf(music, heard, f, piece, channels);
+        if (loopFrame < 0)
+            return ::testing::AssertionFailure()
+                   << "the 10 ms from recorded frame " << f << " are not in the data chunk";
+        long length = piece;
+        while (f + length < frames && same(f + length, loopFrame + length))
+            ++length;
+        stretches.push_back(Stretch{f, length, loopFrame});
+        f += length;
     }
-    return -1;
+    if (stretches.empty())
+        return ::testing::AssertionFailure() << "nothing heard";
+    return ::testing::AssertionSuccess();
 }
 
-// Waits for a second and a half of sound on `recorder`: the recording, the frame where the sound starts,
-// and when the recording's last frame played. Empty when none came within `timeoutMs`.
-std::vector<int16_t> SoundOn(const SoundServer::Recorder& recorder, int rate, int channels, int timeoutMs, long& first,
-                             long& lastMs)
+// Waits for a second and a half of recording after the first sound on `recorder`: the recording, and when
+// its last frame played. Empty when none came within `timeoutMs`.
+std::vector<int16_t> SoundOn(const SoundServer::Recorder& recorder, int rate, int channels, int timeoutMs, long& lastMs)
 {
     long until = NowMs() + timeoutMs;
     do {
         std::vector<int16_t> heard = recorder.Recording();
         lastMs = NowMs();
-        first = FirstSound(heard, channels);
-        if (first >= 0 && heard.size() / channels >= static_cast<size_t>(first + rate * 3 / 2))
+        size_t first = 0;
+        while (first < heard.size() && heard[first] == 0)
+            ++first;
+        if (first < heard.size() && heard.size() - first >= static_cast<size_t>(rate * 3 / 2 * channels))
             return heard;
         SleepMs(50);
     } while (NowMs() < until);
@@ -260,28 +297,25 @@ TEST_F(ProgramTest, MusicReachesASoundServerAndComesBackWhenItRestarts)
     ASSERT_EQ(channels, 2);
     std::vector<int16_t> music(bytes.size() / 2);
     std::memcpy(music.data(), bytes.data(), music.size() * 2);
+    long frames = static_cast<long>(music.size()) / channels;
     SoundServer server(rate, channels);
     ASSERT_TRUE(server.Ok()) << server.Error();
 
     SoundServer::Recorder before(server, "before");
     ASSERT_TRUE(before.Ok()) << "the monitor records nothing";
     ASSERT_NO_FATAL_FAILURE(Launch(server.ClientEnvironment()));
-    long first = -1, lastMs = 0;
-    std::vector<int16_t> heard = SoundOn(before, rate, channels, 5000, first, lastMs);
-    auto playedMs = [&](long frame) {
-        return lastMs - (static_cast<long>(heard.size()) / channels - frame) * 1000 / rate;
-    };
+    long lastMs = 0;
+    std::vector<int16_t> heard = SoundOn(before, rate, channels, 5000, lastMs);
     ASSERT_FALSE(heard.empty()) << "no music reached the sink; stderr: " << run_.program->Stderr();
-    // A quarter of a second in, past any fade the sink makes at the start; then a second of it.
-    long at = first + rate / 4;
-    long playedAt = LoopFrameOf(music, heard, at, rate / 100, channels);
-    ASSERT_GE(playedAt, 0) << "what the sink played is not in the data chunk";
-    EXPECT_EQ(LoopFrameOf(music, heard, at, static_cast<size_t>(rate), channels), playedAt)
-        << "a second of the sink's sound differs from the data chunk";
-    long playedAtMs = playedMs(at);
+    std::vector<Stretch> stretches;
+    ASSERT_TRUE(Stretches(music, heard, rate, channels, stretches));
+    // The music's clock, from its first sound: loop frame `startFrame` played at `startMs`.
+    long startFrame = stretches.front().loopFrame;
+    long startMs = lastMs - (static_cast<long>(heard.size()) / channels - stretches.front().start) * 1000 / rate;
 
+    // Two seconds without a server: resuming where it stopped would be that far from where it should be.
     server.Kill();
-    SleepMs(1000);
+    SleepMs(2000);
     ASSERT_TRUE(server.Start()) << server.Error();
     long restarted = NowMs();
     while (!server.Playing(std::filesystem::path(ZORVA_PROGRAM).filename()) && NowMs() < restarted + 3000)
@@ -291,15 +325,16 @@ TEST_F(ProgramTest, MusicReachesASoundServerAndComesBackWhenItRestarts)
     std::printf("playing again %ld ms after the restart\n", backMs);
     SoundServer::Recorder after(server, "after");
     ASSERT_TRUE(after.Ok()) << "the monitor records nothing";
-    heard = SoundOn(after, rate, channels, 3000, first, lastMs);
+    heard = SoundOn(after, rate, channels, 3000, lastMs);
     ASSERT_FALSE(heard.empty()) << "nothing heard after the restart";
-    at = first + rate / 4;
-    long resumedAt = LoopFrameOf(music, heard, at, static_cast<size_t>(rate), channels);
-    ASSERT_GE(resumedAt, 0) << "what the sink played after the restart is not in the data chunk";
-    long frames = static_cast<long>(music.size()) / channels;
-    long expected = (playedAt + (playedMs(at) - playedAtMs) * rate / 1000) % frames;
-    long off = (resumedAt - expected + frames + frames / 2) % frames - frames / 2;
-    EXPECT_LT(std::abs(off), rate / 2) << "resumed " << off * 1000 / rate << " ms from where the loop would be";
+    ASSERT_TRUE(Stretches(music, heard, rate, channels, stretches));
+    // Where the loop is at the end of the recording, against where its clock says it would be.
+    const Stretch& last = stretches.back();
+    long endMs = lastMs - (static_cast<long>(heard.size()) / channels - last.start - last.length) * 1000 / rate;
+    long expected = (startFrame + (endMs - startMs) * rate / 1000) % frames;
+    long off = ((last.loopFrame + last.length) % frames - expected + frames + frames / 2) % frames - frames / 2;
+    // Within a second: a loaded machine delays the recorder by a part of that.
+    EXPECT_LT(std::abs(off), rate) << "the loop is " << off * 1000 / rate << " ms from where it would be";
     EXPECT_TRUE(ClosesWithCodeZero(run_));
 }
 

@@ -6,9 +6,10 @@
 // whatever the device does: probing ALSA or a sound server that is not there takes tens of milliseconds, and
 // the window must not wait for it. The keeper opens the device and then watches it; when it goes away (the
 // sound server restarted, a card was pulled) it starts SDL's audio afresh and tries again, a few times a
-// second at first and then every two seconds, never in a busy loop. The stream keeps its own clock from the
-// moment it was asked for: once a device is back after a failure, the keeper first pulls with no samples the
-// frames nobody heard, so the music resumes where it would have been.
+// second at first and then every two seconds, never in a busy loop. The stream keeps a clock of its own,
+// started when its first device opens (or when it was asked for, if that device failed): once a device is
+// back after a failure, the keeper first pulls with no samples the frames nobody heard, so the music resumes
+// where it would have been, and a device that falls well behind the clock later skips to it too.
 //
 // The first failure is said once, on stderr; ALSA's own complaints are kept off stderr through ALSA's error
 // hook, so no other output of the process is touched.
@@ -33,9 +34,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWatchPeriod = std::chrono::milliseconds(250);
 constexpr auto kFirstRetry = std::chrono::milliseconds(250);
 constexpr auto kLongestRetry = std::chrono::milliseconds(2000);
-// A device that comes back may start late (a sound server just started holds its first buffers for a
-// second or more); for this long after it opens, the stream keeps up with its clock at every pull.
-constexpr auto kCatchUp = std::chrono::milliseconds(3000);
+// A device that falls behind the stream's clock by more than this (it came back late, as a sound server
+// just started does for a second or more, or its thread was starved) skips to where the clock is. Less is
+// left alone: a device's clock may run a little slow, and a skip is heard.
+constexpr int kSlackPerSecond = 4;  // a quarter of a second
 // How long the exit waits for the keeper to close the device; it is never longer than one probe.
 constexpr auto kExitWait = std::chrono::milliseconds(1000);
 
@@ -47,10 +49,9 @@ struct Stream {
     void* context = nullptr;
     int sampleRate = 0;
     int channels = 0;
-    Clock::time_point askedAt;
-    int64_t pulled = 0;        // frames handed to a device, or skipped
-    bool interrupted = false;  // a device failed or went away since it was asked for
-    Clock::time_point catchUpUntil;
+    Clock::time_point clockFrom;  // when frame 0 played, or would have
+    int64_t pulled = 0;           // frames handed to a device, or skipped
+    bool interrupted = false;     // a device failed or went away since it was asked for
 };
 
 struct Audio {
@@ -75,7 +76,7 @@ Audio& TheAudio()
 // with no samples.
 void SkipWhatWasMissed(Stream& stream, int64_t slack)
 {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stream.askedAt).count();
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stream.clockFrom).count();
     int64_t missed = static_cast<int64_t>(elapsed) * stream.sampleRate / 1000 - stream.pulled;
     if (missed <= slack)
         return;
@@ -97,17 +98,17 @@ void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
         return;
     }
     int frames = length / static_cast<int>(sizeof(int16_t) * stream.channels);
-    if (stream.interrupted && Clock::now() < stream.catchUpUntil)
-        SkipWhatWasMissed(stream, frames);
+    SkipWhatWasMissed(stream, stream.sampleRate / kSlackPerSecond);
     stream.pull(stream.context, reinterpret_cast<int16_t*>(bytes), frames);
     stream.pulled += frames;
 }
 
-// About a twentieth of a second of sound, a power of two: few wake-ups and no audible lag at any rate.
+// About a fifth of a second of sound, a power of two: few wake-ups, and room for the audio thread to be
+// late on a loaded machine without a gap. Nothing waits on the sound, so the lag costs nothing.
 Uint16 BufferFrames(int sampleRate)
 {
     int frames = 64;
-    while (frames < sampleRate / 20 && frames < 8192)
+    while (frames < sampleRate / 5 && frames < 8192)
         frames *= 2;
     return static_cast<Uint16>(frames);
 }
@@ -214,10 +215,10 @@ void Keep(Audio& audio)
             }
             if (audio.stream.generation != wanted.generation || audio.exiting)
                 continue;  // asked for something else meanwhile: closed on the next turn
-            if (audio.stream.interrupted) {
+            if (audio.stream.interrupted)
                 SkipWhatWasMissed(audio.stream, 0);
-                audio.stream.catchUpUntil = Clock::now() + kCatchUp;
-            }
+            else
+                audio.stream.clockFrom = Clock::now();  // a slow first open is no reason to skip the start
             audio.deviceGeneration = wanted.generation;
             retry = kFirstRetry;
             guard.unlock();
@@ -232,10 +233,11 @@ void Keep(Audio& audio)
         else
             audio.wake.wait(guard);
     }
-    audio.deviceGeneration = 0;
+    // The stream plays on until the device is closed: the exit leaves no silence after the sound.
     guard.unlock();
     CloseDevice(device);
     guard.lock();
+    audio.deviceGeneration = 0;
     audio.keeperDone = true;
     audio.wake.notify_all();
 }
@@ -294,7 +296,7 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
     stream.context = context;
     stream.sampleRate = sampleRate;
     stream.channels = channels;
-    stream.askedAt = Clock::now();
+    stream.clockFrom = Clock::now();
     audio.stream = stream;
     if (!audio.keeperRunning) {
         static bool stopsAtExit = std::atexit(StopAtExit) == 0;
