@@ -8,18 +8,18 @@
 #   - one frame's upload to the screen through the SDL host and through SDL's own window surface, each
 #     beside a memcpy of the same bytes (bench/present_bench.cpp).
 #
-#   bench/desktop_run.sh [build folder]      (default build/bench, optimised)
+#   bench/desktop_run.sh                     (in the bench preset's build, build/bench)
 #   ROUNDS=3 SECONDS_EACH=10 bench/desktop_run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+build=build/bench
 rounds=${ROUNDS:-3}
 seconds=${SECONDS_EACH:-10}
 sizes=(692x689 1280x1024 1920x1080 3840x2160)
 for tool in Xvfb /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/deps.sh test installs it" >&2; exit 1; }
 done
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset bench >/dev/null
 cmake --build "$build" -j"$(nproc)" --target zorva desktop_probe present_bench >/dev/null
 
 work=$(mktemp -d)
