@@ -1,5 +1,5 @@
 // MessageBoxA: modal, owned by its window; its nested loop keeps delivering everything, the owner's timer
-// ticks included, until the box is answered. The same cases run on the platform (tests/windows).
+// ticks included, until the box is answered; its owner cannot be closed meanwhile; a quit message ends it. The same cases run on the platform (tests/windows).
 #include "window_fixture.h"
 
 namespace {
@@ -53,6 +53,40 @@ TEST_F(MessageBoxLoop, BoxesDuringCreationComeInOrderAndTheWindowLivesOn)
     int ticks = static_cast<int>(Only(Log(), {WM_TIMER}).size());
     EXPECT_GE(ticks, 4 - conformance::TickSlack());
     EXPECT_LE(ticks, 4);
+}
+
+TEST_F(MessageBoxLoop, TheOwnerCannotBeClosedWhileItsBoxIsOpen)
+{
+    HWND hWnd = Create();
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    conformance::CloseAfter(hWnd, 100);
+    conformance::AnswerDialogAfter(200);
+    MessageBoxA(hWnd, "wait", "Error", MB_OK);
+    EXPECT_TRUE(IsWindow(hWnd));
+    EXPECT_TRUE(Only(Log(), {WM_CLOSE}).empty());
+}
+
+TEST_F(MessageBoxLoop, AQuitMessageEndsTheBoxAndIsKeptForTheOuterLoop)
+{
+    HWND hWnd = Create();
+    DWORD start = GetTickCount();
+    conformance::After(300, [] { PostQuitMessage(5); });
+    MessageBoxA(hWnd, "wait", "Error", MB_OK);
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_GE(GetTickCount() - start, 300u);
+}
+
+TEST_F(MessageBoxLoop, ABoxEndedByAQuitMessageReturnsZero)
+{
+    OUR_LAYER_ONLY("unanswered, the box returns 0 as a failure; the documentation says nothing of this case and "
+                   "Wine returns IDOK");
+    HWND hWnd = Create();
+    conformance::After(300, [] { PostQuitMessage(5); });
+    EXPECT_EQ(MessageBoxA(hWnd, "wait", "Error", MB_OK), 0);
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
 }
 
 }  // namespace

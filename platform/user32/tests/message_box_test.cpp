@@ -1,5 +1,5 @@
-// MessageBoxA on the headless host: what the host records, closing the owner while its box is open, and a
-// quit message inside the box. message_box_loop_test.cpp has the cases that run on the platform too.
+// MessageBoxA on the headless host: what the host records of each box. message_box_loop_test.cpp has the
+// cases that run on the platform too.
 #include "host_window.h"
 
 namespace {
@@ -31,28 +31,6 @@ TEST_F(MessageBoxes, TheHostRecordsEachBox)
     EXPECT_EQ(dialogs[1].owner, HostWindow());
     EXPECT_EQ(dialogs[1].shownAt, 1050u);
     EXPECT_FALSE(headless::Windows().back().visible) << "shown before the window is";
-}
-
-TEST_F(MessageBoxes, TheOwnerCannotBeClosedWhileItsBoxIsOpen)
-{
-    HWND hWnd = Create();
-    ShowWindow(hWnd, SW_SHOWNORMAL);
-    headless::CloseAt(100);
-    headless::AnswerDialogAt(200);
-    MessageBoxA(hWnd, "wait", "Error", MB_OK);
-    EXPECT_TRUE(IsWindow(hWnd));
-    EXPECT_TRUE(Only(Log(), {WM_CLOSE}).empty());
-}
-
-TEST_F(MessageBoxes, AQuitMessageEndsTheBoxAndIsKeptForTheOuterLoop)
-{
-    HWND hWnd = Create();
-    headless::At(300, [] { PostQuitMessage(5); });
-    EXPECT_EQ(MessageBoxA(hWnd, "wait", "Error", MB_OK), 0);
-    MSG msg;
-    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
-    EXPECT_EQ(msg.wParam, 5u);
-    EXPECT_EQ(GetTickCount(), 300u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Timers as the platform merges them: at most one tick pending per timer, made only when nothing else is
-// queued, left due by a peek, taken away by killing, gone with the window. The same cases run on the
+// queued, left due by a peek, taken away by killing, gone with the window; callbacks in place of the
+// window procedure, and never for a forged tick. The same cases run on the
 // platform (tests/windows).
 #include "window_fixture.h"
 
@@ -57,6 +58,75 @@ TEST_F(TimerMerging, AWindowsTimersDieWithIt)
     Drain();
     EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
     EXPECT_FALSE(KillTimer(hWnd, 1));
+}
+
+struct Called {
+    HWND hWnd;
+    UINT message;
+    UINT_PTR id;
+    DWORD time;
+};
+std::vector<Called> g_called;
+
+void CALLBACK RecordTimer(HWND hWnd, UINT message, UINT_PTR id, DWORD time)
+{
+    g_called.push_back(Called{hWnd, message, id, time});
+}
+
+// Ticks of a timer with a callback go to the callback, never to the window procedure; a thread's own
+// timer has no window.
+TEST_F(TimerMerging, ACallbackRunsInsteadOfTheWindowProcedure)
+{
+    g_called.clear();
+    HWND hWnd = Create();
+    EXPECT_EQ(SetTimer(hWnd, 7, 100, RecordTimer), 7u);
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 150, RecordTimer);
+    EXPECT_NE(threadTimer, 0u);
+    TestHandler() = [](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_DESTROY)
+            PostQuitMessage(0);
+        return false;
+    };
+    conformance::CloseAfter(hWnd, 320);
+    RunLoop();
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty()) << "the window procedure saw a tick";
+    int window = 0, thread = 0;
+    for (const Called& call : g_called) {
+        EXPECT_EQ(call.message, static_cast<UINT>(WM_TIMER));
+        if (call.hWnd == hWnd) {
+            EXPECT_EQ(call.id, 7u);
+            ++window;
+        } else {
+            EXPECT_EQ(call.hWnd, nullptr);
+            EXPECT_EQ(call.id, threadTimer);
+            ++thread;
+        }
+    }
+    EXPECT_GE(window, 3 - conformance::TickSlack());
+    EXPECT_LE(window, 3);
+    EXPECT_GE(thread, 2 - conformance::TickSlack());
+    EXPECT_LE(thread, 2);
+    EXPECT_TRUE(KillTimer(nullptr, threadTimer));
+}
+
+TEST_F(TimerMerging, AForgedTimerMessageCallsNothing)
+{
+    OUR_LAYER_ONLY("a dispatched tick calls only the callback its own timer was set with; Wine calls whatever "
+                   "the lParam of a WM_TIMER holds");
+    g_called.clear();
+    HWND hWnd = Create();
+    SetTimer(hWnd, 7, 100, RecordTimer);
+    MSG forged{};
+    forged.hwnd = hWnd;
+    forged.message = WM_TIMER;
+    forged.wParam = 8;  // not the timer the callback belongs to
+    forged.lParam = reinterpret_cast<LPARAM>(RecordTimer);
+    DispatchMessageA(&forged);
+    forged.wParam = 7;
+    forged.lParam = 0x1234;
+    DispatchMessageA(&forged);
+    EXPECT_TRUE(g_called.empty());
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
 }
 
 }  // namespace

@@ -155,22 +155,4 @@ TEST_F(Timers, ACallbackRunsInsteadOfTheWindowProcedure)
     EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
-TEST_F(Timers, AForgedTimerMessageCallsNothing)
-{
-    g_called.clear();
-    HWND hWnd = Create();
-    SetTimer(hWnd, 7, 100, RecordTimer);
-    MSG forged{};
-    forged.hwnd = hWnd;
-    forged.message = WM_TIMER;
-    forged.wParam = 8;  // not the timer the callback belongs to
-    forged.lParam = reinterpret_cast<LPARAM>(RecordTimer);
-    DispatchMessageA(&forged);
-    forged.wParam = 7;
-    forged.lParam = 0x1234;
-    DispatchMessageA(&forged);
-    EXPECT_TRUE(g_called.empty());
-    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
-}
-
 }  // namespace

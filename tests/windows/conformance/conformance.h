@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ bool InTheLayersModel(UINT message);
 // this thread with OK. Each happens once, while the thread takes messages.
 void CloseAfter(HWND hWnd, int ms);
 void AnswerDialogAfter(int ms);
+// Runs `action` once, `ms` from now, while the thread takes messages.
+void After(int ms, std::function<void()> action);
 
 struct Dialog {
     std::string title;

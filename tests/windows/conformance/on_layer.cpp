@@ -70,6 +70,11 @@ void AnswerDialogAfter(int ms)
     headless::AnswerDialogAt(GetTickCount() + static_cast<uint64_t>(ms));
 }
 
+void After(int ms, std::function<void()> action)
+{
+    headless::At(GetTickCount() + static_cast<uint64_t>(ms), std::move(action));
+}
+
 std::vector<Dialog> Dialogs()
 {
     std::vector<Dialog> dialogs;

@@ -2,6 +2,7 @@
 // SetBitmapBits, whose rows are padded to 2 bytes, most significant bit leftmost for monochrome.
 #include "conformance.h"
 
+#include <map>
 #include <vector>
 
 namespace conformance {
@@ -27,11 +28,23 @@ Rows Read(HBITMAP hbm)
 std::vector<Dialog> g_dialogs;
 HWND g_closing = nullptr;
 
-// The frame's close button, as the system turns a click on it into a command.
+std::map<UINT_PTR, std::function<void()>> g_actions;
+
+// The frame's close button, as the system turns a click on it into a command; a disabled window (the
+// owner of an open message box) takes no clicks.
 void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    PostMessageA(g_closing, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (IsWindowEnabled(g_closing))
+        PostMessageA(g_closing, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CALLBACK RunAction(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto action = g_actions.extract(id);
+    if (!action.empty())
+        action.mapped()();
 }
 
 BOOL CALLBACK NoteNewestDialog(HWND hWnd, LPARAM lParam)
@@ -148,6 +161,11 @@ void CloseAfter(HWND hWnd, int ms)
 void AnswerDialogAfter(int ms)
 {
     SetTimer(nullptr, 0, static_cast<UINT>(ms), AnswerNewestDialog);
+}
+
+void After(int ms, std::function<void()> action)
+{
+    g_actions[SetTimer(nullptr, 0, static_cast<UINT>(ms), RunAction)] = std::move(action);
 }
 
 std::vector<Dialog> Dialogs()
