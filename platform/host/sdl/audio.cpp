@@ -177,9 +177,15 @@ void Keep(Audio& audio)
     SDL_AudioDeviceID device = 0;
     auto retry = kFirstRetry;
     Clock::time_point retryAt = Clock::now();
+    unsigned tried = 0;  // the stream the retries are for; a new one is tried at once
     std::unique_lock<std::mutex> guard(audio.lock);
     while (!audio.exiting) {
         const Stream& stream = audio.stream;
+        if (stream.generation != tried) {
+            tried = stream.generation;
+            retry = kFirstRetry;
+            retryAt = Clock::now();
+        }
         bool lost = false;
         if (device != 0 && audio.deviceGeneration == stream.generation) {
             guard.unlock();
