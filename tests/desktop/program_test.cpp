@@ -175,16 +175,23 @@ std::vector<unsigned char> ReadAll(const std::string& path)
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// SDL's disk driver writes what the device is given; unpaced, it crosses the 58-second loop in a blink.
+// SDL's disk driver writes what the device is given. A few milliseconds a buffer make it some sixty times
+// faster than real time: it crosses the 58-second loop in about a second, and what it writes while the
+// program closes stays small enough to check whole, under the sanitizers too.
 TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
 {
     int rate = 0, channels = 0;
     std::vector<unsigned char> music = ShippedMusic(rate, channels);
     ASSERT_GT(music.size(), 4096u);
     std::string file = OutputPath("music.raw");
-    ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=1"}));
+    ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=4"}));
     long until = NowMs() + 20000;
-    while (ReadAll(file).size() < 3 * music.size() && NowMs() < until)
+    auto written = [&file] {
+        std::error_code none;  // not there yet
+        uintmax_t size = std::filesystem::file_size(file, none);
+        return none ? 0 : size;
+    };
+    while (written() < 3 * music.size() && NowMs() < until)
         SleepMs(50);
     ASSERT_TRUE(ClosesWithCodeZero(run_));
 
