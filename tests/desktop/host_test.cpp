@@ -177,7 +177,7 @@ std::vector<std::string> OwnSharedMemory()
 }
 
 // The frame is this user's alone: no segment the window's frame lives in may be open to group or others,
-// before a resize and after it.
+// before a resize, after it and while a message box is open.
 TEST_F(HostTest, TheFramesSharedMemoryIsPrivateToTheUser)
 {
     Start();
@@ -198,6 +198,11 @@ TEST_F(HostTest, TheFramesSharedMemoryIsPrivateToTheUser)
         for (const std::string& perms : OwnSharedMemory())
             EXPECT_EQ(std::stoi(perms, nullptr, 8) & 077, 0) << "a segment of mode " << perms;
     }
+    // The message box's pixels too.
+    ASSERT_NE(host::ShowDialog(id, "Error", "Can't find the tile bitmap!"), 0u);
+    ASSERT_NE(xvfb_->FindWindow("Error", 2000), 0u);
+    for (const std::string& perms : OwnSharedMemory())
+        EXPECT_EQ(std::stoi(perms, nullptr, 8) & 077, 0) << "a segment of mode " << perms << " with the box open";
 }
 
 TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)

@@ -13,10 +13,22 @@ std::map<host::DialogId, sdlhost::Dialog> g_dialogs;
 
 void Paint(sdlhost::Dialog& dialog)
 {
+    const sdlhost::DialogLayout& layout = dialog.layout;
+    // The box's pixels go through a frame of our own where there is one, like the window's: SDL's window
+    // surface would put them in shared memory that any account can attach.
+    if (!dialog.frame && !dialog.noFrame) {
+        dialog.frame = sdlhost::MakeX11Frame(dialog.sdl, layout.width, layout.height);
+        dialog.noFrame = dialog.frame == nullptr;
+    }
+    if (dialog.frame) {
+        host::Surface frame = sdlhost::X11FrameSurface(dialog.frame);
+        sdlhost::PaintDialog(layout, dialog.pressed, frame.pixels, frame.pitch);
+        sdlhost::PresentX11Frame(dialog.frame, SDL_Rect{0, 0, frame.width, frame.height});
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(dialog.sdl);
     if (surface == nullptr)
         return;
-    const sdlhost::DialogLayout& layout = dialog.layout;
     std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
     sdlhost::PaintDialog(layout, dialog.pressed, pixels.data(), layout.width * 4);
     sdlhost::CopyToSurface(pixels.data(), layout.width * 4, SDL_Rect{0, 0, layout.width, layout.height}, surface);
@@ -27,6 +39,7 @@ void Answer(host::DialogId id)
 {
     sdlhost::Dialog& dialog = g_dialogs[id];
     host::WindowId owner = dialog.owner;
+    sdlhost::FreeX11Frame(dialog.frame);
     SDL_DestroyWindow(dialog.sdl);
     g_dialogs.erase(id);
     sdlhost::QueueEvent(host::Event{host::EventKind::DialogAnswered, owner, id, 0, 0, host::Placement::Normal});

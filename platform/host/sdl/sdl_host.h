@@ -41,6 +41,8 @@ struct Dialog {
     host::WindowId owner = 0;
     DialogLayout layout;
     bool pressed = false;  // the OK button is held down, by the mouse or by Space
+    X11Frame* frame = nullptr;
+    bool noFrame = false;  // no frame of our own can be made: SDL's window surface it is
 };
 
 Window* FindWindow(host::WindowId id);
