@@ -184,6 +184,7 @@ TEST_F(ProgramTest, MusicLoopsSampleForSampleAcrossTheSeam)
     std::vector<unsigned char> music = ShippedMusic(rate, channels);
     ASSERT_GT(music.size(), 4096u);
     std::string file = OutputPath("music.raw");
+    std::filesystem::remove(file);  // the device opens after the window may be shown: no earlier run's file
     ASSERT_NO_FATAL_FAILURE(Launch({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, "SDL_DISKAUDIODELAY=4"}));
     long until = NowMs() + 20000;
     auto written = [&file] {
@@ -240,7 +241,7 @@ struct Stretch {
 // `heard` cut into stretches of the data chunk. The sink plays silence where the program's stream had
 // nothing ready (its thread starved on a loaded machine), and the stream skips ahead where it fell behind
 // its clock, so the sound may have gaps and seams; between them every sample must be the data chunk's.
-// False, naming the first 10 ms found nowhere in it.
+// False, naming the first sound found nowhere in it.
 ::testing::AssertionResult Stretches(const std::vector<int16_t>& music, const std::vector<int16_t>& heard, int rate,
                                      int channels, std::vector<Stretch>& stretches)
 {
@@ -262,11 +263,16 @@ struct Stretch {
             ++f;
             continue;
         }
-        long loopFrame = LoopFrameOf(music, heard, f, piece, channels);
+        // Up to 10 ms, cut short where a gap follows soon after a seam; 16 frames place it beyond doubt.
+        long window = 1;
+        while (window < piece && !silent(f + window))
+            ++window;
+        long loopFrame = window >= 16 ? LoopFrameOf(music, heard, f, window, channels) : -1;
         if (loopFrame < 0)
             return ::testing::AssertionFailure()
-                   << "the 10 ms from recorded frame " << f << " are not in the data chunk";
-        long length = piece;
+                   << "the sound from recorded frame " << f << " of " << frames << " (" << heard[f * channels] << ", "
+                   << heard[f * channels + 1] << ", " << window << " frames before a silence) is not in the data chunk";
+        long length = window;
         while (f + length < frames && same(f + length, loopFrame + length))
             ++length;
         stretches.push_back(Stretch{f, length, loopFrame});
