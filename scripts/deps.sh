@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | package | test
+# Installs the Debian packages a purpose needs, when any is missing: deps.sh run | windows | package | web | test
 set -euo pipefail
 
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
@@ -7,26 +7,41 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
        zlib1g-dev libgtest-dev libbenchmark-dev)
 # g++ for the building machine: the resource packer's check of the media runs before the resource compiler.
 windows=(cmake make g++ g++-mingw-w64-i686 binutils-mingw-w64-i686)
+# The page: emscripten (whose optimiser needs node-acorn), googletest's sources for the wasm suites, and the
+# browser its tests drive; puppeteer-core comes from npm, at the versions tests/web/package-lock.json names.
+web=(cmake make g++ emscripten node-acorn nodejs googletest chromium)
 # cpack's Debian package: dpkg-shlibdeps works out its library dependencies.
 packaging=("${build[@]}" dpkg-dev)
 # The package test checks the .deb and its desktop entry, then installs and removes it.
 test=("${packaging[@]}" "${windows[@]}" lintian desktop-file-utils git clang-format clang libclang-rt-14-dev xvfb
       xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
-      pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
+      "${web[@]}" pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
+  web) wanted=("${web[@]}") ;;
   package) wanted=("${packaging[@]}") ;;
   test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 run|windows|package|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|windows|package|web|test" >&2; exit 2 ;;
 esac
 
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# The browser tests' driver, once the Debian packages (node among them) are in place.
+web_modules() {
+  case "$1" in web | test) ;; *) return 0 ;; esac
+  local folder
+  folder="$(dirname "$0")/../tests/web"
+  [ -d "$folder/node_modules/puppeteer-core" ] || npm ci --prefix "$folder" --no-audit --no-fund --silent
+}
+if [ ${#missing[@]} -eq 0 ]; then
+  web_modules "$1"
+  exit 0
+fi
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -37,3 +52,4 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-ar
 fi
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+web_modules "$1"
