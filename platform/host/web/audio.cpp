@@ -1,0 +1,59 @@
+// Sound in a page: WebAudio at the caller's own rate and channel count, fed from the layer's pull.
+//
+// A worklet cannot read the module's memory unless the page is served cross-origin isolated, so the page's
+// main thread pulls here, a block at a time, whenever the worklet asks for more, and posts the block to it.
+// The page opens its audio context only after the first frame is shown, so sound never delays the picture,
+// and where the browser wants a gesture first, on the first click or key.
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+#include <vector>
+
+namespace {
+
+struct Stream {
+    host::AudioPull pull = nullptr;
+    void* context = nullptr;
+    int channels = 0;
+    std::vector<int16_t> block;
+};
+
+Stream g_stream;
+
+}  // namespace
+
+// The page's side asks for the next `frames` frames; the samples stay valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* zorva_web_pull(int frames)
+{
+    if (g_stream.pull == nullptr || frames <= 0)
+        return nullptr;
+    g_stream.block.resize(static_cast<size_t>(frames) * g_stream.channels);
+    g_stream.pull(g_stream.context, g_stream.block.data(), frames);
+    return g_stream.block.data();
+}
+
+namespace host {
+
+bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
+{
+    CloseAudio();
+    if (sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
+        return false;
+    if (!zorva_page_open_audio(sampleRate, channels))
+        return false;
+    g_stream.pull = pull;
+    g_stream.context = context;
+    g_stream.channels = channels;
+    return true;
+}
+
+void CloseAudio()
+{
+    if (g_stream.pull == nullptr)
+        return;
+    zorva_page_close_audio();
+    g_stream = Stream{};
+}
+
+}  // namespace host

@@ -1,0 +1,142 @@
+// The page's one window: the surface the layer draws into, and presenting it on the canvas.
+//
+// The layer draws 32-bit XRGB; a canvas takes RGBA bytes. Present converts in wasm, row by row, into a copy
+// of what the canvas shows, and hands the page only the band of rows that changed, so the page runs no
+// per-pixel JavaScript and an unchanged frame costs no upload.
+#include "host/web/page.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct PageWindow {
+    bool live = false;
+    int width = 0, height = 0;  // the client size the layer was last told, 0 x 0 while minimised
+    std::vector<uint32_t> xrgb;
+    std::vector<uint32_t> shown;  // RGBA, as the canvas has it
+};
+
+PageWindow g_window;
+
+void Resize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == g_window.width && height == g_window.height && !g_window.xrgb.empty())
+        return;
+    g_window.width = width;
+    g_window.height = height;
+    size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    g_window.xrgb.assign(pixels, 0);
+    g_window.shown.assign(pixels, 0);  // transparent: differs from every frame, so the first goes up whole
+}
+
+// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian); true when the row changed.
+bool ConvertRow(const uint32_t* xrgb, uint32_t* rgba, int width)
+{
+    uint32_t changed = 0;
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = xrgb[x];
+        uint32_t converted = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        changed |= converted ^ rgba[x];
+        rgba[x] = converted;
+    }
+    return changed != 0;
+}
+
+}  // namespace
+
+namespace webhost {
+
+// The layer is told of every size through ClientSized events; the surface follows what it was told.
+void WindowSized(int width, int height)
+{
+    if (g_window.live)
+        Resize(width, height);
+}
+
+}  // namespace webhost
+
+namespace host {
+
+WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
+{
+    if (g_window.live) {
+        reason = "a page has one window";
+        return 0;
+    }
+    std::vector<uint32_t> icon;
+    if (desc.icon != nullptr && desc.iconWidth > 0 && desc.iconHeight > 0) {
+        icon.resize(static_cast<size_t>(desc.iconWidth) * desc.iconHeight);
+        // 0xAARRGGBB to the bytes R, G, B, A.
+        for (size_t i = 0; i < icon.size(); ++i) {
+            uint32_t p = desc.icon[i];
+            icon[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        }
+    }
+    zorva_page_create_window(desc.title ? desc.title : "", reinterpret_cast<const uint8_t*>(icon.data()),
+                             icon.empty() ? 0 : desc.iconWidth, icon.empty() ? 0 : desc.iconHeight, desc.visible);
+    g_window.live = true;
+    if (desc.placement == Placement::Minimized)
+        Resize(0, 0);
+    else
+        Resize(desc.clientWidth, desc.clientHeight);
+    // The page's size is the client's, whatever was asked for.
+    zorva_page_report_size();
+    return webhost::kPageWindow;
+}
+
+void DestroyWindow(WindowId window)
+{
+    if (window != webhost::kPageWindow || !g_window.live)
+        return;
+    zorva_page_destroy_window();
+    g_window = PageWindow{};
+}
+
+void SetVisible(WindowId window, bool visible)
+{
+    if (window == webhost::kPageWindow && g_window.live)
+        zorva_page_set_visible(visible);
+}
+
+// A page cannot be resized or minimised by its program: the layer hears what the page is instead.
+void SetPlacement(WindowId window, Placement)
+{
+    if (window == webhost::kPageWindow && g_window.live)
+        zorva_page_report_size();
+}
+
+void SetClientSize(WindowId window, int, int)
+{
+    if (window == webhost::kPageWindow && g_window.live)
+        zorva_page_report_size();
+}
+
+Surface WindowSurface(WindowId window)
+{
+    if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
+        return Surface{nullptr, 0, 0, 0};
+    return Surface{g_window.xrgb.data(), g_window.width, g_window.height, g_window.width * 4};
+}
+
+void Present(WindowId window)
+{
+    if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
+        return;
+    int width = g_window.width;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < g_window.height; ++y) {
+        size_t row = static_cast<size_t>(y) * width;
+        if (ConvertRow(&g_window.xrgb[row], &g_window.shown[row], width)) {
+            if (top < 0)
+                top = y;
+            bottom = y + 1;
+        }
+    }
+    if (top >= 0)
+        zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.shown.data()), width, g_window.height, top, bottom);
+}
+
+}  // namespace host
