@@ -1,4 +1,6 @@
-find_package(GTest REQUIRED)
+if(NOT TARGET GTest::gtest)
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # What the tests share: pictures and their comparison, the frames the shipped pictures must give (decoded by
@@ -37,7 +39,9 @@ function(zorva_add_tests folder)
                           app_resources GTest::gtest GTest::gtest_main)
     # Soaks run long by design; the sanitizer build leaves them out.
     set(label unit)
-    if(name MATCHES "soak")
+    if(EMSCRIPTEN)
+      set(label web)  # the same suites as wasm under node
+    elseif(name MATCHES "soak")
       set(label soak)
     endif()
     zorva_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 600)

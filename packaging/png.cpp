@@ -1,8 +1,13 @@
-// PNG: signature, IHDR, one IDAT holding the rows deflated by zlib, IEND.
+// PNG: signature, IHDR, one IDAT holding the rows deflated by zlib, IEND. Where there is no zlib (the wasm
+// build), the rows go in deflate's stored blocks: a larger file, as good a picture.
 #include "png.h"
 
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define PNG_DEFLATES 1
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,6 +28,38 @@ void PutBig32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// The rows as a zlib stream.
+bool Deflate(const std::vector<uint8_t>& raw, std::vector<uint8_t>& out)
+{
+#ifdef PNG_DEFLATES
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    out.resize(size);
+    if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    out.resize(size);
+#else
+    out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        size_t length = std::min<size_t>(raw.size() - at, 0xFFFF);
+        bool last = at + length == raw.size();
+        out.insert(out.end(),
+                   {static_cast<uint8_t>(last), static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                    static_cast<uint8_t>(~length), static_cast<uint8_t>(~length >> 8)});
+        out.insert(out.end(), raw.begin() + static_cast<ptrdiff_t>(at),
+                   raw.begin() + static_cast<ptrdiff_t>(at + length));
+        at += length;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(out, b << 16 | a);
+#endif
+    return true;
 }
 
 void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
@@ -51,12 +88,9 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
                 raw.push_back(static_cast<uint8_t>(p >> 24));
         }
     }
-    uLongf deflatedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> deflated(deflatedSize);
-    if (compress2(deflated.data(), &deflatedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
-        Z_OK)
+    std::vector<uint8_t> deflated;
+    if (!Deflate(raw, deflated))
         return false;
-    deflated.resize(deflatedSize);
 
     std::vector<uint8_t> header;
     PutBig32(header, static_cast<uint32_t>(width));

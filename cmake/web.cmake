@@ -1,0 +1,29 @@
+# The page (the web preset, cmake/emscripten.cmake): the program's sources and the layer compiled to wasm and
+# linked with the web host into zorva.html, zorva.js and zorva.wasm, the resources packed inside. The
+# resource packer runs at build time, so it is built for this machine, not for the browser; googletest
+# comes from Debian's sources, compiled for wasm like everything else.
+set(ZORVA_SDL OFF CACHE BOOL "Build the shipped program on the SDL2 host" FORCE)
+
+add_compile_options(-msimd128)
+# The layer tells a name from an integer resource identifier by its address: nothing may lie in the first
+# 64 KiB, where wasm puts the static data by default.
+add_link_options(-sGLOBAL_BASE=65536 -sALLOW_MEMORY_GROWTH=1)
+
+if(NOT DEFINED ZORVA_TESTS OR ZORVA_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)  # GTest::gtest
+endif()
+
+include(ExternalProject)
+set(host_tools ${CMAKE_BINARY_DIR}/host-tools)
+ExternalProject_Add(host_rcpack
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/rcpack
+  BINARY_DIR ${host_tools}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${host_tools}/rcpack)
+add_executable(rcpack IMPORTED GLOBAL)
+set_target_properties(rcpack PROPERTIES IMPORTED_LOCATION ${host_tools}/rcpack)
+add_dependencies(rcpack host_rcpack)
