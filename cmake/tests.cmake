@@ -39,11 +39,14 @@ function(zorva_add_tests folder)
                           app_resources GTest::gtest GTest::gtest_main)
     # Soaks run long by design; the sanitizer build leaves them out.
     set(label unit)
+    set(filter "")
     if(EMSCRIPTEN)
-      set(label web)  # the same suites as wasm under node
+      # The same suites as wasm under node, where a program has one thread.
+      set(label web)
+      set(filter TEST_FILTER "-*OnAnotherThread*")
     elseif(name MATCHES "soak")
       set(label soak)
     endif()
-    zorva_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 600)
+    zorva_discover_tests(${name} ${filter} PROPERTIES LABELS ${label} TIMEOUT 600)
   endforeach()
 endfunction()

@@ -27,10 +27,14 @@ int zorva_page_open();
 // (performance.now) reaches `deadline`; 1 when it wrote an event to `out`. An infinite deadline waits for
 // an event only.
 int zorva_page_wait(double deadline, webhost::PageEvent* out);
-void zorva_page_create_window(const char* title, const uint8_t* iconRgba, int iconWidth, int iconHeight, int visible);
+// The window the layer believes in, until the page says otherwise: from when it is first shown, the page's
+// own size (a window manager too sizes a window only once it is mapped).
+void zorva_page_create_window(const char* title, const uint8_t* iconRgba, int iconWidth, int iconHeight,
+                              int clientWidth, int clientHeight, int minimized, int visible);
 void zorva_page_destroy_window();
 void zorva_page_set_visible(int visible);
-// Queues a ClientSized with what the page is now: its size, or minimised while it is hidden.
+// Queues a ClientSized with what the page is now, its size or minimised while it is hidden, once the window
+// is shown; the page also does so itself whenever that changes.
 void zorva_page_report_size();
 // Puts rows [top, bottom) of an RGBA frame on the canvas, sizing the canvas to the frame first.
 void zorva_page_put(const uint8_t* rgba, int width, int height, int top, int bottom);

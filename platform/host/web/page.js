@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     context: null,
     live: false,
+    reported: [],  // width, height, placement: what the program was last told
     presented: false,
     queue: [],
     wake: null,
@@ -38,14 +39,13 @@ mergeInto(LibraryManager.library, {
     },
 
     pushSize: function() {
-      if (!ZorvaPage.live) return;
-      if (document.hidden) {
-        ZorvaPage.push([ZorvaPage.kClientSized, ZorvaPage.kWindow, 0, 0, 0, ZorvaPage.kMinimized]);
-      } else {
-        var root = document.documentElement;
-        ZorvaPage.push([ZorvaPage.kClientSized, ZorvaPage.kWindow, 0, root.clientWidth, root.clientHeight,
-                        ZorvaPage.kNormal]);
-      }
+      var page = ZorvaPage;
+      if (!page.live || page.canvas.hidden) return;
+      var root = document.documentElement;
+      var size = document.hidden ? [0, 0, page.kMinimized] : [root.clientWidth, root.clientHeight, page.kNormal];
+      if (size.join() === page.reported.join()) return;
+      page.reported = size;
+      page.push([page.kClientSized, page.kWindow, 0, size[0], size[1], size[2]]);
     },
 
     // Pulls from the program whenever the worklet runs low, and hands it the block.
@@ -172,7 +172,8 @@ mergeInto(LibraryManager.library, {
   },
 
   zorva_page_create_window__deps: ['$ZorvaPage'],
-  zorva_page_create_window: function(title, icon, iconWidth, iconHeight, visible) {
+  zorva_page_create_window: function(title, icon, iconWidth, iconHeight, width, height, minimized, visible) {
+    ZorvaPage.reported = [width, height, minimized ? ZorvaPage.kMinimized : ZorvaPage.kNormal];
     document.title = ZorvaPage.text(title);
     if (icon && iconWidth > 0 && iconHeight > 0) {
       var picture = document.createElement('canvas');
@@ -199,10 +200,12 @@ mergeInto(LibraryManager.library, {
   zorva_page_set_visible__deps: ['$ZorvaPage'],
   zorva_page_set_visible: function(visible) {
     ZorvaPage.canvas.hidden = !visible;
+    ZorvaPage.pushSize();
   },
 
   zorva_page_report_size__deps: ['$ZorvaPage'],
   zorva_page_report_size: function() {
+    ZorvaPage.reported = [];
     ZorvaPage.pushSize();
   },
 

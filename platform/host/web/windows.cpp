@@ -75,15 +75,16 @@ WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
             icon[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
         }
     }
+    bool minimized = desc.placement == Placement::Minimized;
     zorva_page_create_window(desc.title ? desc.title : "", reinterpret_cast<const uint8_t*>(icon.data()),
-                             icon.empty() ? 0 : desc.iconWidth, icon.empty() ? 0 : desc.iconHeight, desc.visible);
+                             icon.empty() ? 0 : desc.iconWidth, icon.empty() ? 0 : desc.iconHeight,
+                             minimized ? 0 : desc.clientWidth, minimized ? 0 : desc.clientHeight, minimized,
+                             desc.visible);
     g_window.live = true;
-    if (desc.placement == Placement::Minimized)
+    if (minimized)
         Resize(0, 0);
     else
         Resize(desc.clientWidth, desc.clientHeight);
-    // The page's size is the client's, whatever was asked for.
-    zorva_page_report_size();
     return webhost::kPageWindow;
 }
 
