@@ -38,13 +38,13 @@ export async function serve() {
   return {url: `http://127.0.0.1:${server.address().port}`, close: () => server.close()};
 }
 
-// Sound may start without a click: the tests listen to it.
-export async function launch() {
+// Unless the test wants the browser's own rule, sound may start without a click, so the tests hear it.
+export async function launch({autoplay = true} = {}) {
   return puppeteer.launch({
     executablePath: process.env.ZORVA_CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-gpu',
-           '--no-first-run', '--no-default-browser-check'],
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+           `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'document-user-activation-required'}`],
   });
 }
 

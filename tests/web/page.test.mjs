@@ -19,7 +19,17 @@ after(async () => {
 });
 
 test('the canvas shows the composed frames at ten a second, and a resize shows white beyond them', async () => {
-  const page = await open(browser, `${server.url}/zorva.html`);
+  // When each frame reached the canvas, seen from outside the program.
+  const page = await open(browser, `${server.url}/zorva.html`, {
+    before: () => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.zorvaPuts = [];
+      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+        window.zorvaPuts.push(performance.now());
+        return put.apply(this, args);
+      };
+    },
+  });
   await firstFrame(page);
   const shown = await page.evaluate(() => ({
     title: document.querySelector('title').textContent,
@@ -39,13 +49,18 @@ test('the canvas shows the composed frames at ten a second, and a resize shows w
   assert.equal(first.width, 692);
   assert.equal(first.height, 689);
   assert.ok(first.srcY >= 0, first.report);
-  await sleep(2000);
+  await sleep(3000);
   const later = await srcY(page, 'page-later');
   assert.ok(later.srcY >= 0, later.report);
-  // Each read lands anywhere within its 100 ms frame.
+  // Reading the canvas holds up the page, so a tick next to a read may merge with the one after.
   const expected = (later.at - first.at) / 100;
-  assert.ok(Math.abs(framesBetween(first.srcY, later.srcY) - expected) <= 1.5,
+  assert.ok(Math.abs(framesBetween(first.srcY, later.srcY) - expected) <= 3,
             `${framesBetween(first.srcY, later.srcY)} frames in ${Math.round(later.at - first.at)} ms`);
+  // Away from the reads, one frame every 100 ms on the program's schedule.
+  const puts = await page.evaluate(() => window.zorvaPuts);
+  const from = first.at + 500, to = later.at - 500;
+  const between = puts.filter((at) => at >= from && at < to);
+  assert.ok(Math.abs(between.length - (to - from) / 100) <= 1, `${between.length} frames in ${to - from} ms`);
 
   // Larger than the background in both directions: the class's white beyond what a tick presents.
   await page.setViewport({width: 760, height: 1500});
@@ -65,9 +80,11 @@ test('a hidden page is a minimised window: nothing is drawn, ticks go on, and sh
   const cover = await browser.newPage();
   await cover.bringToFront();
   assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  const hidden = await srcY(page, 'hidden-at');
   await sleep(1500);
   const during = await srcY(page, 'hidden-during');
-  assert.ok(framesBetween(before.srcY, during.srcY) <= 3, 'frames were drawn on a hidden page');
+  assert.ok(framesBetween(hidden.srcY, during.srcY) <= 1,
+            `${framesBetween(hidden.srcY, during.srcY)} frames drawn on a hidden page`);
   await page.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'visible');
   await sleep(300);
