@@ -26,7 +26,8 @@ namespace host {
 
 bool Open(std::string& reason)
 {
-    if (!zorva_page_open()) {
+    if (!zorva_page_open(static_cast<int>(EventKind::ClientSized), static_cast<int>(EventKind::DialogAnswered),
+                         static_cast<int>(Placement::Normal), static_cast<int>(Placement::Minimized))) {
         reason = "the page has no canvas to draw on";
         return false;
     }
@@ -56,7 +57,7 @@ bool WaitEvent(uint64_t deadline, Event& event)
                   got.height,
                   static_cast<Placement>(got.placement)};
     if (event.kind == EventKind::ClientSized && event.window == webhost::kPageWindow)
-        webhost::WindowSized(event.width, event.height);
+        webhost::WindowSized(event.width, event.height, event.placement);
     return true;
 }
 

@@ -17,12 +17,13 @@ struct PageEvent {
 constexpr host::WindowId kPageWindow = 1;
 
 // windows.cpp: the window's surface takes the size the layer is being told of.
-void WindowSized(int width, int height);
+void WindowSized(int width, int height, host::Placement placement);
 
 }  // namespace webhost
 
 extern "C" {
-int zorva_page_open();
+// The page learns here how host.h numbers its events and placements.
+int zorva_page_open(int clientSized, int dialogAnswered, int normal, int minimized);
 // Suspends the program (the module's only asynchronous import) until the page has an event or the clock
 // (performance.now) reaches `deadline`; 1 when it wrote an event to `out`. An infinite deadline waits for
 // an event only.
@@ -36,8 +37,9 @@ void zorva_page_set_visible(int visible);
 // Queues a ClientSized with what the page is now, its size or minimised while it is hidden, once the window
 // is shown; the page also does so itself whenever that changes.
 void zorva_page_report_size();
-// Puts rows [top, bottom) of an RGBA frame on the canvas, sizing the canvas to the frame first.
-void zorva_page_put(const uint8_t* rgba, int width, int height, int top, int bottom);
+// Puts a rectangle of an RGBA frame on the canvas, sizing the canvas to the frame first (which clears it,
+// so the host then puts the whole frame).
+void zorva_page_put(const uint8_t* rgba, int width, int height, int x, int y, int rectWidth, int rectHeight);
 void zorva_page_screen(int* width, int* height);
 void zorva_page_dialog(host::WindowId owner, host::DialogId dialog, const char* title, const char* text);
 int zorva_page_open_audio(int sampleRate, int channels);

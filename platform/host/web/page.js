@@ -4,11 +4,11 @@
 
 mergeInto(LibraryManager.library, {
   $ZorvaPage: {
-    // host::EventKind and host::Placement, as numbers.
+    // host::EventKind and host::Placement, as numbers (zorva_page_open), and the page's one window.
     kClientSized: 0,
-    kDialogAnswered: 3,
+    kDialogAnswered: 0,
     kNormal: 0,
-    kMinimized: 1,
+    kMinimized: 0,
     kWindow: 1,
 
     canvas: null,
@@ -133,7 +133,11 @@ mergeInto(LibraryManager.library, {
   },
 
   zorva_page_open__deps: ['$ZorvaPage'],
-  zorva_page_open: function() {
+  zorva_page_open: function(clientSized, dialogAnswered, normal, minimized) {
+    ZorvaPage.kClientSized = clientSized;
+    ZorvaPage.kDialogAnswered = dialogAnswered;
+    ZorvaPage.kNormal = normal;
+    ZorvaPage.kMinimized = minimized;
     var canvas = document.getElementById('zorva');
     if (!canvas || !canvas.getContext) return 0;
     ZorvaPage.canvas = canvas;
@@ -210,7 +214,7 @@ mergeInto(LibraryManager.library, {
   },
 
   zorva_page_put__deps: ['$ZorvaPage'],
-  zorva_page_put: function(rgba, width, height, top, bottom) {
+  zorva_page_put: function(rgba, width, height, x, y, rectWidth, rectHeight) {
     var page = ZorvaPage;
     var canvas = page.canvas;
     if (canvas.width !== width || canvas.height !== height) {
@@ -218,13 +222,10 @@ mergeInto(LibraryManager.library, {
       canvas.height = height;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
-      // A resized canvas is cleared: all of it goes up. The copy the host keeps is the whole frame.
-      top = 0;
-      bottom = height;
     }
-    var rows = bottom - top;
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * width * 4, rows * width * 4);
-    page.context.putImageData(new ImageData(bytes, width, rows), 0, top);
+    // The rows the rectangle spans, of which the canvas takes the rectangle.
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * width * 4, rectHeight * width * 4);
+    page.context.putImageData(new ImageData(bytes, width, rectHeight), 0, y, x, 0, rectWidth, rectHeight);
     if (!page.presented) {
       page.presented = true;
       performance.mark('zorva-first-frame');

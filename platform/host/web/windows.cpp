@@ -1,8 +1,8 @@
 // The page's one window: the surface the layer draws into, and presenting it on the canvas.
 //
-// The layer draws 32-bit XRGB; a canvas takes RGBA bytes. Present converts in wasm, row by row, into a copy
-// of what the canvas shows, and hands the page only the band of rows that changed, so the page runs no
-// per-pixel JavaScript and an unchanged frame costs no upload.
+// The layer draws 32-bit XRGB; a canvas takes RGBA bytes. Present converts in wasm only what the layer says
+// it drew, into a copy of what the canvas shows, and hands the page that rectangle, so the page runs no
+// per-pixel JavaScript and a tick uploads only what changed.
 #include "host/web/page.h"
 
 #include <algorithm>
@@ -13,8 +13,9 @@ namespace {
 struct PageWindow {
     bool live = false;
     int width = 0, height = 0;  // the client size the layer was last told, 0 x 0 while minimised
+    bool whole = true;          // the next present puts the whole surface (shown, sized or exposed since)
     std::vector<uint32_t> xrgb;
-    std::vector<uint32_t> shown;  // RGBA, as the canvas has it
+    std::vector<uint32_t> rgba;  // what the canvas shows
 };
 
 PageWindow g_window;
@@ -23,26 +24,23 @@ void Resize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    g_window.whole = true;
     if (width == g_window.width && height == g_window.height && !g_window.xrgb.empty())
         return;
     g_window.width = width;
     g_window.height = height;
     size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     g_window.xrgb.assign(pixels, 0);
-    g_window.shown.assign(pixels, 0);  // transparent: differs from every frame, so the first goes up whole
+    g_window.rgba.assign(pixels, 0);
 }
 
-// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian); true when the row changed.
-bool ConvertRow(const uint32_t* xrgb, uint32_t* rgba, int width)
+// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian).
+void Convert(const uint32_t* xrgb, uint32_t* rgba, int count)
 {
-    uint32_t changed = 0;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < count; ++x) {
         uint32_t p = xrgb[x];
-        uint32_t converted = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-        changed |= converted ^ rgba[x];
-        rgba[x] = converted;
+        rgba[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
-    return changed != 0;
 }
 
 }  // namespace
@@ -50,9 +48,13 @@ bool ConvertRow(const uint32_t* xrgb, uint32_t* rgba, int width)
 namespace webhost {
 
 // The layer is told of every size through ClientSized events; the surface follows what it was told.
-void WindowSized(int width, int height)
+void WindowSized(int width, int height, host::Placement placement)
 {
-    if (g_window.live)
+    if (!g_window.live)
+        return;
+    if (placement == host::Placement::Minimized)
+        Resize(0, 0);
+    else
         Resize(width, height);
 }
 
@@ -98,12 +100,14 @@ void DestroyWindow(WindowId window)
 
 void SetVisible(WindowId window, bool visible)
 {
-    if (window == webhost::kPageWindow && g_window.live)
-        zorva_page_set_visible(visible);
+    if (window != webhost::kPageWindow || !g_window.live)
+        return;
+    g_window.whole = true;
+    zorva_page_set_visible(visible);
 }
 
-// A page cannot be resized or minimised by its program: the layer hears what the page is instead.
-void SetPlacement(WindowId window, Placement)
+// A page cannot be resized, maximised or minimised by its program: the layer hears what the page is instead.
+void SetPlacement(WindowId window, Placement, int, int)
 {
     if (window == webhost::kPageWindow && g_window.live)
         zorva_page_report_size();
@@ -122,22 +126,27 @@ Surface WindowSurface(WindowId window)
     return Surface{g_window.xrgb.data(), g_window.width, g_window.height, g_window.width * 4};
 }
 
-void Present(WindowId window)
+void Present(WindowId window, const Rect& drawn)
 {
     if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
         return;
-    int width = g_window.width;
-    int top = -1, bottom = -1;
-    for (int y = 0; y < g_window.height; ++y) {
-        size_t row = static_cast<size_t>(y) * width;
-        if (ConvertRow(&g_window.xrgb[row], &g_window.shown[row], width)) {
-            if (top < 0)
-                top = y;
-            bottom = y + 1;
-        }
+    int width = g_window.width, height = g_window.height;
+    int left = 0, top = 0, right = width, bottom = height;
+    if (!g_window.whole) {
+        left = std::clamp(drawn.x, 0, width);
+        top = std::clamp(drawn.y, 0, height);
+        right = std::clamp(drawn.x + std::max(drawn.width, 0), left, width);
+        bottom = std::clamp(drawn.y + std::max(drawn.height, 0), top, height);
     }
-    if (top >= 0)
-        zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.shown.data()), width, g_window.height, top, bottom);
+    g_window.whole = false;
+    if (left == right || top == bottom)
+        return;
+    for (int y = top; y < bottom; ++y) {
+        size_t row = static_cast<size_t>(y) * width + left;
+        Convert(&g_window.xrgb[row], &g_window.rgba[row], right - left);
+    }
+    zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.rgba.data()), width, height, left, top, right - left,
+                   bottom - top);
 }
 
 }  // namespace host
