@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -79,16 +80,18 @@ bool PixelMemory::Allocate(size_t bytes)
     if (bytes == 0)
         return false;
     void* memory = nullptr;
-    bool mapped = bytes >= kMapFrom;
+    bool mapped = kMapsLargeBuffers && bytes >= kMapFrom;
     if (mapped) {
         bytes = MappedLength(bytes);
         memory = Map(bytes);
         if (!memory)
             return false;
     } else {
-        memory = std::calloc(bytes, 1);  // malloc's blocks are 16-byte aligned
+        // Asked for: not every malloc aligns to 16 (wasm's gives 8).
+        memory = std::aligned_alloc(16, RoundUp(bytes, 16));
         if (!memory)
             return false;
+        std::memset(memory, 0, bytes);
     }
     pixels_ = static_cast<uint32_t*>(memory);
     bytes_ = bytes;

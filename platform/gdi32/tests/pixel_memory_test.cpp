@@ -25,10 +25,15 @@ bool Mapped(const void* address)
 
 long ResidentBytes()
 {
+#if defined(__wasm__)
+    // The module's memory, which never shrinks: what a leak would grow.
+    return static_cast<long>(__builtin_wasm_memory_size(0) * 65536);
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 TEST(PixelMemory, BuffersStartZeroedAndLargeOnesGoBackToTheSystem)
@@ -51,9 +56,9 @@ TEST(PixelMemory, BuffersStartZeroedAndLargeOnesGoBackToTheSystem)
         ASSERT_TRUE(memory.Allocate(c.bytes));
         auto* bytes = reinterpret_cast<unsigned char*>(memory.data());
         ASSERT_NE(bytes, nullptr);
-        EXPECT_EQ(memory.mapped(), c.mapped);
+        EXPECT_EQ(memory.mapped(), c.mapped && PixelMemory::kMapsLargeBuffers);
         EXPECT_GE(memory.size(), c.bytes);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % (c.mapped ? 4096 : 16), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % (memory.mapped() ? 4096 : 16), 0u);
         size_t nonZero = 0;
         for (size_t i = 0; i < c.bytes; ++i)
             nonZero += bytes[i] != 0;
@@ -65,7 +70,7 @@ TEST(PixelMemory, BuffersStartZeroedAndLargeOnesGoBackToTheSystem)
         EXPECT_EQ(reinterpret_cast<unsigned char*>(moved.data()), bytes);
         EXPECT_EQ(bytes[c.bytes - 1], 0xA5);
         moved = PixelMemory();
-        if (c.mapped) {
+        if (c.mapped && PixelMemory::kMapsLargeBuffers) {
             EXPECT_FALSE(Mapped(bytes));
             EXPECT_FALSE(Mapped(bytes + c.bytes - 1));
         }
