@@ -1,6 +1,6 @@
 // The shipped page in headless chromium: its title and icon, the composed frames on its canvas, ten frames a
 // second on the program's own clock, a page resize with white beyond the presented area, and a hidden page
-// that keeps ticking unseen.
+// that keeps ticking unseen; a module whose data lies low in memory is refused with its reason.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {firstFrame, framesBetween, launch, open, serve, sleep, srcY} from './browser.mjs';
@@ -95,4 +95,15 @@ test('a hidden page is a minimised window: nothing is drawn, ticks go on, and sh
             `${framesBetween(before.srcY, after.srcY)} frames over ${Math.round(after.at - before.at)} ms`);
   await cover.close();
   assert.deepEqual(page.errors, []);
+});
+
+test('a module with its data in the first 64 KiB says why it shows no window', async () => {
+  const page = await browser.newPage();
+  const said = [];
+  page.on('console', (message) => said.push(message.text()));
+  await page.goto(`${server.url}/zorva_low_data.html`);
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, {timeout: 10000});
+  await sleep(200);
+  assert.ok(said.some((line) => /^cannot open a window: .*64 KiB/.test(line)), said.join('\n'));
+  assert.equal(await page.evaluate(() => document.getElementById('zorva').width), 0);
 });

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+// Where the linker put the module's static data (-sGLOBAL_BASE).
+extern "C" unsigned char __global_base;
+
 namespace {
 
 double g_openedAt = 0;
@@ -26,6 +29,13 @@ namespace host {
 
 bool Open(std::string& reason)
 {
+    // The layer tells a name from an integer resource identifier by its address, as the platform does; a
+    // module whose data starts in the first 64 KiB (the linker's default) has names that read as identifiers,
+    // and the program's class would silently never register.
+    if (reinterpret_cast<uintptr_t>(&__global_base) < 0x10000) {
+        reason = "the module's data starts below 64 KiB, where a name reads as a resource identifier";
+        return false;
+    }
     if (!zorva_page_open(static_cast<int>(EventKind::ClientSized), static_cast<int>(EventKind::DialogAnswered),
                          static_cast<int>(Placement::Normal), static_cast<int>(Placement::Minimized))) {
         reason = "the page has no canvas to draw on";
