@@ -1,6 +1,6 @@
 // The music in the page: what the program's pull gave WebAudio is the shipped sound's data chunk from its
 // first frame, looped without a gap; where the browser wants a gesture first, a note asks for a click and
-// the sound starts on it.
+// the sound starts on it, where the music had got to by then.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {firstFrame, launch, open, serve, shippedMusic, sleep} from './browser.mjs';
@@ -79,9 +79,22 @@ test('where the browser wants a gesture, a note asks for a click and the sound s
     assert.equal(await untouched(page, "document.getElementById('zorva-sound').textContent"), 'click for sound');
     await sleep(300);
     assert.equal(await untouched(page, 'window.zorvaBlocks.length'), 0, 'sound before the click');
+    const clickedAt = await untouched(page, 'performance.now()');
     await page.mouse.click(300, 300);
     await until(page, "document.getElementById('zorva-sound').hidden");
     await until(page, 'window.zorvaBlocks.length > 0');
+    // The music went on unheard until the click: the first block is from where it had got to by then.
+    const first = await untouched(page, 'window.zorvaBlocks[0]');
+    const frames = music.samples.length / music.channels;
+    let at = -1;
+    for (let frame = 0; frame < frames && at < 0; ++frame) {
+      let same = true;
+      for (let i = 0; i < 256 && same; ++i) same = first[i] === music.samples[frame * music.channels + i];
+      if (same) at = frame;
+    }
+    assert.ok(at >= 0, 'the first block is not from the music');
+    const expected = (clickedAt * music.rate) / 1000;  // the stream opened after navigation, never before
+    assert.ok(at <= expected && at >= expected - music.rate, `starts at frame ${at}, clicked at ${Math.round(clickedAt)} ms`);
     assert.deepEqual(page.errors, []);
   } finally {
     await browser.close();

@@ -3,7 +3,8 @@
 // A worklet cannot read the module's memory unless the page is served cross-origin isolated, so the page's
 // main thread pulls here, a block at a time, whenever the worklet asks for more, and posts the block to it.
 // The page opens its audio context only after the first frame is shown, so sound never delays the picture,
-// and where the browser wants a gesture first, on the first click or key.
+// and where the browser wants a gesture first, starts it on the first click or key; the stream's clock runs
+// from OpenAudio, so what nobody heard while the page waited for that gesture is skipped.
 #include "host/web/page.h"
 
 #include <emscripten.h>
@@ -31,6 +32,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* zorva_web_pull(int frames)
     g_stream.block.resize(static_cast<size_t>(frames) * g_stream.channels);
     g_stream.pull(g_stream.context, g_stream.block.data(), frames);
     return g_stream.block.data();
+}
+
+// The page's side skips `frames` frames nobody heard.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorva_web_skip(int frames)
+{
+    if (g_stream.pull != nullptr && frames > 0)
+        g_stream.pull(g_stream.context, nullptr, frames);
 }
 
 namespace host {

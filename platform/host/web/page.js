@@ -52,10 +52,20 @@ mergeInto(LibraryManager.library, {
     feed: function() {
       var audio = ZorvaPage.audio;
       if (!audio || !audio.node) return;
+      if (audio.waited) {
+        // The music went on while the page waited for a gesture: it starts where it would be by now.
+        audio.waited = false;
+        var missed = Math.floor((performance.now() - audio.askedAt) * audio.rate / 1000) - audio.pulled;
+        if (missed > 0) {
+          _zorva_web_skip(missed);
+          audio.pulled += missed;
+        }
+      }
       var frames = audio.block;
       var samples = frames * audio.channels;
       var pointer = _zorva_web_pull(frames);
       if (!pointer) return;
+      audio.pulled += frames;
       var from = HEAP16.subarray(pointer >> 1, (pointer >> 1) + samples);
       var block = new Float32Array(samples);
       for (var i = 0; i < samples; ++i) block[i] = from[i] / 32768;
@@ -107,6 +117,7 @@ mergeInto(LibraryManager.library, {
       var shown = function() {
         var running = context.state === 'running';
         if (note) note.hidden = running;
+        if (!running) audio.waited = true;
         if (running) {
           document.removeEventListener('pointerdown', resume, true);
           document.removeEventListener('keydown', resume, true);
@@ -273,7 +284,8 @@ mergeInto(LibraryManager.library, {
   zorva_page_open_audio__deps: ['$ZorvaPage'],
   zorva_page_open_audio: function(rate, channels) {
     if (!(window.AudioContext || window.webkitAudioContext) || !window.AudioWorkletNode) return 0;
-    ZorvaPage.audio = {rate: rate, channels: channels, context: null, node: null, block: 0};
+    ZorvaPage.audio = {rate: rate, channels: channels, context: null, node: null, block: 0, pulled: 0, waited: false,
+                       askedAt: performance.now()};
     if (ZorvaPage.presented) setTimeout(ZorvaPage.startAudio, 0);
     return 1;
   },
