@@ -1,9 +1,9 @@
 // The seam between the Win32 layer and the machine it runs on.
 //
-// user32 and winmm call these; a host implements all of them. Two hosts exist and exactly one is linked into
-// a program: headless/ (a virtual clock, windows in memory, a scripted user; for tests) and sdl/ (a real
-// window, real sound and a real dialog; the shipped Linux program). Everything the layer knows about a
-// display, a clock or a sound device comes through here.
+// user32 and winmm call these; a host implements all of them. Three hosts exist and exactly one is linked
+// into a program: headless/ (a virtual clock, windows in memory, a scripted user; for tests), sdl/ (a real
+// window, real sound and a real dialog; the shipped Linux program) and web/ (the page). Everything the layer
+// knows about a display, a clock or a sound device comes through here.
 //
 // Threading: every call comes from the thread that runs the message loop, except the audio pull, which the
 // host makes on its own audio threads.
