@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     context: null,
     live: false,
     reported: [],  // width, height, placement: what the program was last told
-    presented: false,
+    presented: 0,  // frames put on the canvas
     queue: [],
     wake: null,
     timer: null,
@@ -98,7 +98,7 @@ mergeInto(LibraryManager.library, {
         "registerProcessor('zorva-pull', ZorvaPull);\n";
     },
 
-    // After the first frame, never before it: making an audio context costs tens of milliseconds.
+    // After the first frame, never before it (see zorva_page_put).
     startAudio: function() {
       var audio = ZorvaPage.audio;
       if (!audio || audio.context) return;
@@ -239,9 +239,13 @@ mergeInto(LibraryManager.library, {
     // The rows the rectangle spans, of which the canvas takes the rectangle.
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * width * 4, rectHeight * width * 4);
     page.context.putImageData(new ImageData(bytes, width, rectHeight), 0, y, x, 0, rectWidth, rectHeight);
-    if (!page.presented) {
-      page.presented = true;
+    // Making an audio context holds up the page for tens of milliseconds: only once the first frame and
+    // the first tick's after it are shown (or a second after the first, should no tick draw).
+    ++page.presented;
+    if (page.presented === 1) {
       performance.mark('zorva-first-frame');
+      setTimeout(page.startAudio, 1000);
+    } else if (page.presented === 2) {
       setTimeout(page.startAudio, 0);
     }
   },
