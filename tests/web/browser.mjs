@@ -97,6 +97,32 @@ export async function srcY(page, name, leftOut = []) {
   }
 }
 
+// Whether the page's favicon is icon 32512, pixel for pixel; the oracle's words when it is not.
+export async function iconReport(page) {
+  const {width, height, data} = await page.evaluate(async () => {
+    const picture = new Image();
+    picture.src = document.querySelector('link[rel="icon"]').href;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const bytes = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    return {width: canvas.width, height: canvas.height, data: btoa(String.fromCharCode(...bytes))};
+  });
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-web-')), 'icon.rgba');
+  fs.writeFileSync(file, Buffer.from(data, 'base64'));
+  try {
+    await run(node, ['--no-experimental-fetch', oracle, 'icon', file, width, height]);
+    return '';
+  } catch (failure) {
+    return String(failure.stdout || failure);
+  } finally {
+    fs.rmSync(path.dirname(file), {recursive: true, force: true});
+  }
+}
+
 export async function shippedMusic() {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-web-')), 'music.raw');
   try {

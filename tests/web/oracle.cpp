@@ -4,6 +4,8 @@
 //   web_oracle frame <rgba file> <width> <height> <name> [left-out bitmap id]...
 //       prints "srcY N" for the scroll offset whose frame the canvas showed, or fails naming the nearest one
 //       and leaves <name>-expected.png and <name>-actual.png behind
+//   web_oracle icon <rgba file> <width> <height>
+//       succeeds when the picture is icon 32512's image (where it is transparent, only that it is)
 //   web_oracle music <file>
 //       writes the samples of the shipped sound and prints "rate R channels C"
 #include "support/frames.h"
@@ -17,21 +19,32 @@
 
 namespace {
 
+bool ReadRgba(const char* path, int width, int height, support::Image& image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> rgba((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+        std::printf("not a %dx%d RGBA picture: %zu bytes\n", width, height, rgba.size());
+        return false;
+    }
+    image = support::Image(width, height);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] =
+            static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 | rgba[i * 4] << 16 | rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+    return true;
+}
+
 int Frame(int argc, char** argv)
 {
     if (argc < 6)
         return 2;
     int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     std::string name = argv[5];
-    std::ifstream in(argv[2], std::ios::binary);
-    std::vector<unsigned char> rgba((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
-        std::printf("not a %dx%d RGBA picture: %zu bytes\n", width, height, rgba.size());
+    support::Image capture;
+    if (!ReadRgba(argv[2], width, height, capture))
         return 1;
-    }
-    support::Image capture(width, height);
-    for (size_t i = 0; i < capture.pixels.size(); ++i)
-        capture.pixels[i] = rgba[i * 4] << 16 | rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+    for (uint32_t& pixel : capture.pixels)
+        pixel &= 0xFFFFFF;  // a canvas is opaque
 
     support::Pictures pictures = support::ShippedPictures();
     for (int a = 6; a < argc; ++a) {
@@ -48,6 +61,25 @@ int Frame(int argc, char** argv)
         support::SameImage(support::ComposeFrame(pictures, nearest, width, height), capture, 0, name);
     std::printf("no frame matches; nearest srcY %d: %s\n", nearest, same.message());
     return 1;
+}
+
+int Icon(int argc, char** argv)
+{
+    support::Image shown;
+    if (argc < 5 || !ReadRgba(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), shown))
+        return 2;
+    support::Image icon = support::ShippedIcon();
+    if (icon.width != shown.width || icon.height != shown.height) {
+        std::printf("icon 32512 is %dx%d, the page's %dx%d\n", icon.width, icon.height, shown.width, shown.height);
+        return 1;
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < icon.pixels.size(); ++i) {
+        uint32_t want = icon.pixels[i], got = shown.pixels[i];
+        wrong += (want >> 24) == 0 ? (got >> 24) != 0 : got != want;
+    }
+    std::printf("%d pixels differ from icon 32512\n", wrong);
+    return wrong == 0 ? 0 : 1;
 }
 
 int Music(int argc, char** argv)
@@ -69,8 +101,11 @@ int main(int argc, char** argv)
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "frame")
         return Frame(argc, argv);
+    if (command == "icon")
+        return Icon(argc, argv);
     if (command == "music")
         return Music(argc, argv);
-    std::fprintf(stderr, "usage: web_oracle frame <rgba file> <width> <height> <name> [id]... | music <file>\n");
+    std::fprintf(stderr, "usage: web_oracle frame <rgba file> <width> <height> <name> [id]... | icon <rgba file> "
+                         "<width> <height> | music <file>\n");
     return 2;
 }

@@ -3,7 +3,7 @@
 // that keeps ticking unseen; a module whose data lies low in memory is refused with its reason.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {firstFrame, framesBetween, launch, open, serve, sleep, srcY} from './browser.mjs';
+import {firstFrame, framesBetween, iconReport, launch, open, serve, sleep, srcY} from './browser.mjs';
 
 const kTitle = ' ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT';
 
@@ -37,13 +37,7 @@ test('the canvas shows the composed frames at ten a second, and a resize shows w
   }));
   assert.equal(shown.title, kTitle);
   assert.match(shown.icon, /^data:image\/png;base64,/);
-  const iconSize = await page.evaluate(async (href) => {
-    const picture = new Image();
-    picture.src = href;
-    await picture.decode();
-    return [picture.width, picture.height];
-  }, shown.icon);
-  assert.deepEqual(iconSize, [32, 32]);
+  assert.equal(await iconReport(page), '');
 
   const first = await srcY(page, 'page-first');
   assert.equal(first.width, 692);
