@@ -68,17 +68,24 @@ TEST_F(WineProgramTest, ShowsTheComposedFramesOneRowATickAndClosesWithCodeZero)
 
     int first = -1, second = -1;
     Image capture;
+    // The frames were on screen somewhere inside their searches, so the most ticks between them is bounded by
+    // the time from the first search's start to the second's end, and the fewest by the time between them.
+    long firstSearchMs = NowMs();
     ASSERT_TRUE(ShowsAFrame(run_, pictures, 5000, first, capture, "first"));
-    long firstMs = NowMs();
+    long firstFoundMs = NowMs();
     EXPECT_EQ(capture.width, width);
     SleepMs(2000);
+    long secondSearchMs = NowMs();
     ASSERT_TRUE(ShowsAFrame(run_, pictures, 3000, second, capture, "second"));
-    long elapsedMs = NowMs() - firstMs;
+    long secondFoundMs = NowMs();
     // Ticks are counted, not timed: a late tick only slows the scroll, so a busy machine may lose some.
     int moved = (first - second + 717) % 717;
-    long ticks = elapsedMs / 100;
-    EXPECT_LE(moved, ticks + 1) << "srcY " << first << " then " << second << " in " << elapsedMs << " ms";
-    EXPECT_GE(moved, ticks * 3 / 4 - 1) << "srcY " << first << " then " << second << " in " << elapsedMs << " ms";
+    long most = (secondFoundMs - firstSearchMs) / 100 + 1;
+    long fewest = (secondSearchMs - firstFoundMs) / 100;
+    EXPECT_LE(moved, most) << "srcY " << first << " then " << second << " in " << secondFoundMs - firstSearchMs
+                           << " ms";
+    EXPECT_GE(moved, fewest * 3 / 4 - 1) << "srcY " << first << " then " << second << " in "
+                                         << secondSearchMs - firstFoundMs << " ms";
 
     EXPECT_TRUE(ClosesWithCodeZero(run_, kWineCloseMs));
 }
