@@ -200,9 +200,14 @@ TEST_F(HostTest, TheFramesSharedMemoryIsPrivateToTheUser)
     }
     // The message box's pixels too.
     ASSERT_NE(host::ShowDialog(id, "Error", "Can't find the tile bitmap!"), 0u);
-    ASSERT_NE(xvfb_->FindWindow("Error", 2000), 0u);
+    ::Window box = xvfb_->FindWindow("Error", 2000);
+    ASSERT_NE(box, 0u);
     for (const std::string& perms : OwnSharedMemory())
         EXPECT_EQ(std::stoi(perms, nullptr, 8) & 077, 0) << "a segment of mode " << perms << " with the box open";
+    // Answered, so that the box gives back its frame before the host is quit.
+    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", std::to_string(box), "key", "Escape"});
+    host::Event event{};
+    EXPECT_TRUE(NextOf(host::EventKind::DialogAnswered, event, 2000));
 }
 
 TEST_F(HostTest, ResizeFromOutsideGivesOneClientSizedAndANewSurface)
