@@ -7,7 +7,7 @@
 // the window must not wait for it. The keeper opens the device and then watches it; when it goes away (the
 // sound server restarted, a card was pulled) it starts SDL's audio afresh and tries again, a few times a
 // second at first and then every two seconds, never in a busy loop. The stream keeps a clock of its own,
-// started when its first device opens (or when it was asked for, if that device failed): once a device is
+// started at its first pull (or when it was asked for, if its first device failed): once a device is
 // back after a failure, the keeper first pulls with no samples the frames nobody heard, so the music resumes
 // where it would have been, and a device that falls well behind the clock later skips to it too.
 //
@@ -98,6 +98,8 @@ void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
         return;
     }
     int frames = length / static_cast<int>(sizeof(int16_t) * stream.channels);
+    if (stream.pulled == 0 && !stream.interrupted)
+        stream.clockFrom = Clock::now();  // a slow first open or a late first pull is no reason to skip the start
     SkipWhatWasMissed(stream, stream.sampleRate / kSlackPerSecond);
     stream.pull(stream.context, reinterpret_cast<int16_t*>(bytes), frames);
     stream.pulled += frames;
@@ -223,8 +225,6 @@ void Keep(Audio& audio)
                 continue;  // asked for something else meanwhile: closed on the next turn
             if (audio.stream.interrupted)
                 SkipWhatWasMissed(audio.stream, 0);
-            else
-                audio.stream.clockFrom = Clock::now();  // a slow first open is no reason to skip the start
             audio.deviceGeneration = wanted.generation;
             retry = kFirstRetry;
             guard.unlock();
