@@ -30,8 +30,9 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
                                        Image& capture, const std::string& name);
 
 // Asks the window to close as a window manager does; success when the program then ends with code 0
-// within `timeoutMs`.
-::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs = 2000);
+// within `timeoutMs`. The default leaves room for a sanitized build's leak check at exit, which takes
+// seconds on a busy machine; a program that does not close at all still fails.
+::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs = 5000);
 
 // The process's resident memory now, in kilobytes.
 long ResidentKb(const Process& process);
