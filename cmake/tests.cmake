@@ -21,6 +21,14 @@ function(zorva_discover_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${ARGN})
 endfunction()
 
+# A test that cannot run on this machine: it prints why, and ctest counts it as skipped, never as passed.
+# The configure says so too, since ctest's summary shows only the name.
+function(zorva_skipped_test name label reason)
+  message(WARNING "${name} skipped: ${reason}")
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "^skipped: ")
+endfunction()
+
 # The helpers of the layer's tests that also run on the platform (tests/windows/conformance), on our side.
 add_library(conformance_layer STATIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance/on_layer.cpp)
 target_include_directories(conformance_layer PUBLIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance)

@@ -1,8 +1,9 @@
 // How long the program takes from its start to its window mapped, for bench/startup_run.sh: with no sound
 // device (the machine's own drivers, no server, no card), with ALSA failing (SDL held to ALSA, whose
 // default device names a card that is not there), and with a sound server (PulseAudio of its own on a null
-// sink); and, for the floor, with SDL's audio off. Each set-up runs `rounds` rounds of `runs` starts in one private Xvfb; a start counts from the fork
-// to the first moment the window is viewable, polled every half millisecond.
+// sink); and, for the floor, with SDL's audio off. Each set-up runs `rounds` rounds of `runs` starts in one
+// private Xvfb; a start counts from the fork to the first moment the window is viewable, polled every half
+// millisecond.
 //
 //   startup_probe <program> [rounds] [runs]
 #include "program.h"

@@ -1,7 +1,8 @@
-// The oracle of the tests that run the whole program: the shipped pictures, read from the program's own resource table by a
-// decoder of our own (not the layer's), and the frame that composing them gives for a scroll offset and a
-// client size: background from row srcY, mask ANDed and sprite ORed over the top-left 700x716, white
-// where the background does not reach, and the class's white beyond the 700x1432 that a tick presents.
+// The oracle of the tests that run the whole program: the shipped pictures, read from the program's own
+// resource table by a decoder of our own (not the layer's), and the frame that composing them gives for a
+// scroll offset and a client size: background from row srcY, mask ANDed and sprite ORed over the top-left
+// 700x716, white where the background does not reach, and the class's white beyond the 700x1432 that a tick
+// presents.
 #pragma once
 
 #include "support/image.h"
