@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -341,6 +343,31 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The layer's timers run on host::Now: milliseconds since Open, at the wall clock's rate.
+TEST_F(HostTest, NowCountsWallClockMillisecondsFromOpen)
+{
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    Clock::time_point beforeStart = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_LE(static_cast<double>(host::Now()), ms(Clock::now() - beforeStart) + 1);
+
+    // Each reading of Now bracketed by two of the wall clock; Now counts whole milliseconds, and the wall
+    // clock may be slewed by at most half a millisecond a second.
+    Clock::time_point before0 = Clock::now();
+    uint64_t now0 = host::Now();
+    Clock::time_point after0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Clock::time_point before1 = Clock::now();
+    uint64_t now1 = host::Now();
+    Clock::time_point after1 = Clock::now();
+    double counted = static_cast<double>(now1 - now0);
+    double shortest = ms(before1 - after0);
+    double longest = ms(after1 - before0);
+    EXPECT_GE(counted, shortest * 0.999 - 1) << "host::Now counted " << counted << " ms in " << shortest << " ms";
+    EXPECT_LE(counted, longest * 1.001 + 1) << "host::Now counted " << counted << " ms in " << longest << " ms";
 }
 
 TEST_F(HostTest, WaitSleepsUntilTheDeadline)

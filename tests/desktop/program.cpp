@@ -34,6 +34,34 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
            << " (no frame of the cycle matches; the nearest is srcY " << nearest << ")";
 }
 
+::testing::AssertionResult TicksAtTheTimersRate(const ProgramRun& run, const Pictures& pictures, int gapMs)
+{
+    int first = -1, second = -1;
+    Image capture;
+    long firstSearch = NowMs();
+    ::testing::AssertionResult found = ShowsAFrame(run, pictures, 3000, first, capture, "first");
+    if (!found)
+        return found;
+    long firstFound = NowMs();
+    SleepMs(gapMs);
+    long secondSearch = NowMs();
+    found = ShowsAFrame(run, pictures, 3000, second, capture, "second");
+    if (!found)
+        return found;
+    long secondFound = NowMs();
+    // The background's view climbs one row a tick, so srcY falls, wrapping from 0 to 716.
+    int moved = (first - second + 717) % 717;
+    long most = (secondFound - firstSearch) / kTickMs + 1;
+    long fewest = (secondSearch - firstFound) / kTickMs * 3 / 4 - 1;
+    if (moved > most || moved < fewest) {
+        return ::testing::AssertionFailure()
+               << moved << " ticks (srcY " << first << " then " << second << ") where " << fewest << " to " << most
+               << " were due: " << secondSearch - firstFound << " ms between the frames, " << secondFound - firstSearch
+               << " ms from the first search to the last";
+    }
+    return ::testing::AssertionSuccess() << moved << " ticks in " << secondFound - firstSearch << " ms";
+}
+
 ::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs)
 {
     run.x->RequestClose(run.window);

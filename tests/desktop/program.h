@@ -29,6 +29,15 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
 ::testing::AssertionResult ShowsAFrame(const ProgramRun& run, const Pictures& pictures, int timeoutMs, int& srcY,
                                        Image& capture, const std::string& name);
 
+// The program's timer, one tick (one row of scroll) every this many milliseconds.
+constexpr int kTickMs = 100;
+
+// Finds a frame, waits `gapMs`, finds another, and bounds the ticks between them from both sides: no more
+// than one a kTickMs from the first search's start to the second's end (the frames were on screen somewhere
+// inside their searches), no fewer than three quarters of those due from the first frame found to the
+// second search's start (a busy machine may make ticks late, never early). The wall clock is the judge.
+::testing::AssertionResult TicksAtTheTimersRate(const ProgramRun& run, const Pictures& pictures, int gapMs);
+
 // Asks the window to close as a window manager does; success when the program then ends with code 0
 // within `timeoutMs`. The default leaves room for a sanitized build's leak check at exit, which takes
 // seconds on a busy machine; a program that does not close at all still fails.

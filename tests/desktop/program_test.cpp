@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,24 +76,13 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     }
     EXPECT_EQ(wrong, 0) << "icon pixels differ from icon 32512";
 
-    int first = -1, second = -1;
+    int srcY = -1;
     Image capture;
-    const auto searchFrom = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, first, capture, "first"));
+    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, srcY, capture, "first"));
     EXPECT_EQ(capture.width, width);
     WritePng(capture, OutputPath("screenshot.png"));  // tests/desktop/screenshot.sh makes docs/ from it
-
-    // One row a tick: the background's view climbs, so srcY falls (and wraps from 0 to 716).
-    SleepMs(450);
-    ASSERT_TRUE(ShowsAFrame(run_, Shipped(), 3000, second, capture, "second"));
-    int moved = (first - second + 717) % 717;
-    // A loaded machine makes the captures slow, not the ticks more frequent: no more than one a 100 ms since
-    // the first capture began.
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - searchFrom);
-    EXPECT_GE(moved, 1) << "srcY " << first << " then " << second;
-    EXPECT_LE(moved, elapsed.count() / 100 + 1)
-        << "srcY " << first << " then " << second << " in " << elapsed.count() << " ms";
+    // Ten ticks a second, neither fewer nor more, over 2 s.
+    EXPECT_TRUE(TicksAtTheTimersRate(run_, Shipped(), 2000));
 
     EXPECT_TRUE(ClosesWithCodeZero(run_));
     std::string error = run_.program->Stderr();
