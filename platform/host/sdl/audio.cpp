@@ -5,15 +5,14 @@
 // A keeper thread of the host's own makes every SDL audio call, so OpenAudio and CloseAudio return at once
 // whatever the device does: probing ALSA or a sound server that is not there takes tens of milliseconds, and
 // the window must not wait for it. The keeper opens the device and then watches it; when it goes away (the
-// sound server restarted, a card was pulled) it starts SDL's audio afresh and tries again, a few times a
-// second at first and then every two seconds, never in a busy loop. The stream keeps a clock of its own,
-// started at its first pull (or when it was asked for, if its first device failed): once a device is
-// back after a failure, the keeper first pulls with no samples the frames nobody heard, so the music resumes
-// where it would have been, and a device that falls well behind the clock later skips to it too.
+// sound server restarted, a card was pulled) it starts SDL's audio afresh and tries again. When to try,
+// how long to back off and what each pull skips are the SoundKeeper's decisions (sound_keeper.h); this file
+// only carries them out.
 //
-// The first failure is said once, on stderr; ALSA's own complaints are kept off stderr through ALSA's error
-// hook, so no other output of the process is touched.
+// The first failure is said once, on stderr, and so is the first time sound is back after it; ALSA's own
+// complaints are kept off stderr through ALSA's error hook, so no other output of the process is touched.
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sound_keeper.h"
 
 #include <dlfcn.h>
 
@@ -30,35 +29,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using sdlhost::SoundKeeper;
 
-constexpr auto kWatchPeriod = std::chrono::milliseconds(250);
-constexpr auto kFirstRetry = std::chrono::milliseconds(250);
-constexpr auto kLongestRetry = std::chrono::milliseconds(2000);
-// A device that falls behind the stream's clock by more than this (it came back late, as a sound server
-// just started does for a second or more, or its thread was starved) skips to where the clock is. Less is
-// left alone: a device's clock may run a little slow, and a skip is heard.
-constexpr int kSlackPerSecond = 4;  // a quarter of a second
 // How long the exit waits for the keeper to close the device; it is never longer than one probe.
 constexpr auto kExitWait = std::chrono::milliseconds(1000);
 
-// What the layer asked for. A new generation for every OpenAudio and CloseAudio: a device opened for an
-// older one is never given to the pull.
+// What the layer asked for.
 struct Stream {
-    unsigned generation = 0;
     host::AudioPull pull = nullptr;  // null: no stream wanted
     void* context = nullptr;
     int sampleRate = 0;
     int channels = 0;
-    Clock::time_point clockFrom;  // when frame 0 played, or would have
-    int64_t pulled = 0;           // frames handed to a device, or skipped
-    bool interrupted = false;     // a device failed or went away since it was asked for
 };
 
 struct Audio {
     std::mutex lock;  // guards everything here; never held across an SDL audio call
     std::condition_variable wake;
     Stream stream;
-    unsigned deviceGeneration = 0;  // the stream the open device plays, 0 for none
+    SoundKeeper keeper;
     bool keeperRunning = false;
     bool exiting = false;
     bool keeperDone = false;
@@ -72,37 +60,22 @@ Audio& TheAudio()
     return *audio;
 }
 
-// The frames the stream would have played by now and did not, beyond `slack`; skipped through the pull
-// with no samples.
-void SkipWhatWasMissed(Stream& stream, int64_t slack)
-{
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stream.clockFrom).count();
-    int64_t missed = static_cast<int64_t>(elapsed) * stream.sampleRate / 1000 - stream.pulled;
-    if (missed <= slack)
-        return;
-    while (missed > 0) {
-        int frames = static_cast<int>(std::min<int64_t>(missed, INT_MAX / 2));
-        stream.pull(stream.context, nullptr, frames);
-        stream.pulled += frames;
-        missed -= frames;
-    }
-}
-
 void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
 {
     auto& audio = *static_cast<Audio*>(userdata);
     std::lock_guard<std::mutex> guard(audio.lock);
     Stream& stream = audio.stream;
-    if (stream.pull == nullptr || audio.deviceGeneration != stream.generation) {
+    if (!audio.keeper.Plays()) {
         std::memset(bytes, 0, static_cast<size_t>(length));
         return;
     }
     int frames = length / static_cast<int>(sizeof(int16_t) * stream.channels);
-    if (stream.pulled == 0 && !stream.interrupted)
-        stream.clockFrom = Clock::now();  // a slow first open or a late first pull is no reason to skip the start
-    SkipWhatWasMissed(stream, stream.sampleRate / kSlackPerSecond);
+    for (int64_t missed = audio.keeper.Pull(Clock::now(), frames); missed > 0;) {
+        int skip = static_cast<int>(std::min<int64_t>(missed, INT_MAX / 2));
+        stream.pull(stream.context, nullptr, skip);
+        missed -= skip;
+    }
     stream.pull(stream.context, reinterpret_cast<int16_t*>(bytes), frames);
-    stream.pulled += frames;
 }
 
 // About a fifth of a second of sound, a power of two: few wake-ups, and room for the audio thread to be
@@ -130,13 +103,9 @@ void QuietAlsa()
         set(SilentAlsaError);
 }
 
-void SayOnce(const std::string& reason)
+void Say(const std::string& line)
 {
-    static bool said = false;
-    if (said)
-        return;
-    said = true;
-    std::fprintf(stderr, "cannot play sound: %s\n", reason.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }
 
@@ -177,73 +146,58 @@ void Keep(Audio& audio)
 {
     QuietAlsa();
     SDL_AudioDeviceID device = 0;
-    auto retry = kFirstRetry;
-    Clock::time_point retryAt = Clock::now();
-    unsigned tried = 0;  // the stream the retries are for; a new one is tried at once
+    SoundKeeper& keeper = audio.keeper;
     std::unique_lock<std::mutex> guard(audio.lock);
     while (!audio.exiting) {
-        const Stream& stream = audio.stream;
-        if (stream.generation != tried) {
-            tried = stream.generation;
-            retry = kFirstRetry;
-            retryAt = Clock::now();
-        }
-        bool lost = false;
-        if (device != 0 && audio.deviceGeneration == stream.generation) {
-            guard.unlock();
-            lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
-            guard.lock();
-        }
-        if (device != 0 && (lost || audio.deviceGeneration != audio.stream.generation)) {
-            if (lost && audio.deviceGeneration == audio.stream.generation) {
-                audio.stream.interrupted = true;
-                retry = kFirstRetry;
-                retryAt = Clock::now() + retry;
-            }
-            audio.deviceGeneration = 0;
+        Clock::time_point until;
+        switch (keeper.Next(Clock::now(), until)) {
+        case SoundKeeper::Step::Close:
+            keeper.Closed();
             guard.unlock();
             CloseDevice(device);
             guard.lock();
-            continue;
+            break;
+        case SoundKeeper::Step::Watch: {
+            guard.unlock();
+            bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+            guard.lock();
+            if (lost)
+                keeper.Lost(Clock::now());
+            else
+                audio.wake.wait_until(guard, until);
+            break;
         }
-        if (device == 0 && audio.stream.pull != nullptr && Clock::now() >= retryAt) {
+        case SoundKeeper::Step::Open: {
+            unsigned generation = keeper.Generation();
             Stream wanted = audio.stream;
             guard.unlock();
             std::string reason;
             device = OpenDevice(audio, wanted, reason);
-            if (device == 0)
-                SayOnce(reason);
             guard.lock();
-            if (device == 0) {
-                if (audio.stream.generation == wanted.generation)
-                    audio.stream.interrupted = true;
-                retryAt = Clock::now() + retry;
-                retry = std::min(retry * 2, kLongestRetry);
-                continue;
-            }
-            if (audio.stream.generation != wanted.generation || audio.exiting)
-                continue;  // asked for something else meanwhile: closed on the next turn
-            if (audio.stream.interrupted)
-                SkipWhatWasMissed(audio.stream, 0);
-            audio.deviceGeneration = wanted.generation;
-            retry = kFirstRetry;
+            bool say =
+                device == 0 ? keeper.OpenFailed(generation, Clock::now()) : keeper.Opened(generation, Clock::now());
             guard.unlock();
-            SDL_PauseAudioDevice(device, 0);
+            if (say)
+                Say(device == 0 ? "cannot play sound: " + reason
+                                : std::string("sound is back: playing through ") + SDL_GetCurrentAudioDriver());
+            if (device != 0)
+                SDL_PauseAudioDevice(device, 0);
             guard.lock();
-            continue;
+            break;
         }
-        if (device != 0)
-            audio.wake.wait_for(guard, kWatchPeriod);
-        else if (audio.stream.pull != nullptr)
-            audio.wake.wait_until(guard, retryAt);
-        else
+        case SoundKeeper::Step::Wait:
+            audio.wake.wait_until(guard, until);
+            break;
+        case SoundKeeper::Step::Idle:
             audio.wake.wait(guard);
+            break;
+        }
     }
     // The stream plays on until the device is closed: the exit leaves no silence after the sound.
+    keeper.Closed();
     guard.unlock();
     CloseDevice(device);
     guard.lock();
-    audio.deviceGeneration = 0;
     audio.keeperDone = true;
     audio.wake.notify_all();
 }
@@ -296,14 +250,8 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
     sdlhost::KeepStandardDescriptorsOpen();
     Audio& audio = TheAudio();
     std::lock_guard<std::mutex> guard(audio.lock);
-    Stream stream;
-    stream.generation = audio.stream.generation + 1;
-    stream.pull = pull;
-    stream.context = context;
-    stream.sampleRate = sampleRate;
-    stream.channels = channels;
-    stream.clockFrom = Clock::now();
-    audio.stream = stream;
+    audio.stream = Stream{pull, context, sampleRate, channels};
+    audio.keeper.Want(sampleRate, Clock::now());
     if (!audio.keeperRunning) {
         static bool stopsAtExit = std::atexit(StopAtExit) == 0;
         (void)stopsAtExit;
@@ -312,6 +260,8 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
         SDL_Thread* keeper = SDL_CreateThread(Keeper, "sound keeper", &audio);
         if (keeper == nullptr) {
             audio.keeperRunning = false;
+            audio.keeper.Unwant();
+            audio.stream = Stream{};
             return false;
         }
         SDL_DetachThread(keeper);
@@ -324,11 +274,10 @@ void CloseAudio()
 {
     Audio& audio = TheAudio();
     std::lock_guard<std::mutex> guard(audio.lock);
-    if (audio.stream.pull == nullptr)
+    if (!audio.keeper.Wanted())
         return;
-    Stream none;
-    none.generation = audio.stream.generation + 1;
-    audio.stream = none;
+    audio.keeper.Unwant();
+    audio.stream = Stream{};
     audio.wake.notify_all();
 }
 
