@@ -4,7 +4,8 @@
 // The layer decides a new client size itself and sends WM_SIZE before ShowWindow or MoveWindow returns, as
 // the platform does; the host is then told that size, and its answering ClientSized event finds nothing
 // changed unless a window manager gave another size. Minimised, the client area is 0x0; maximised, it is
-// the host's screen less the frame. A placement the user asks for on the host's side is made the same way.
+// the host's screen less the frame. A placement the user asks for, or makes, on the host's side is made the
+// same way, so each placement change sends one WM_SIZE.
 // Any change of the client area invalidates all of it: the layer keeps no pixels across a size change.
 #include "user_internal.h"
 
@@ -83,6 +84,14 @@ void UserPlaceWindow(Window& window, host::Placement placement, bool tellHost)
 
 void UserHostSized(Window& window, const host::Event& event)
 {
+    // A new placement made on the host's side (the window manager's buttons) is placed as ShowWindow would
+    // place it: a host may report it before the size it brings (a restore at the maximised size, then the
+    // real one), and the size of a normal or minimised window is the layer's own. Only a maximised size is
+    // the host's to know.
+    if (event.placement != window.placement && event.placement != host::Placement::Maximized) {
+        UserPlaceWindow(window, event.placement, false);
+        return;
+    }
     if (event.placement == host::Placement::Normal) {
         RECT frame;
         UserFrame(window.style, window.exStyle, frame);

@@ -92,9 +92,14 @@ void At(uint64_t time, std::function<void()> hook)
 
 void ResizeAt(uint64_t time, int clientWidth, int clientHeight)
 {
-    Script(time, [clientWidth, clientHeight] {
+    PlaceAt(time, host::Placement::Normal, clientWidth, clientHeight);
+}
+
+void PlaceAt(uint64_t time, host::Placement placement, int clientWidth, int clientHeight)
+{
+    Script(time, [placement, clientWidth, clientHeight] {
         if (HostWindow* window = NewestLiveWindow())
-            PlaceWindow(*window, host::Placement::Normal, clientWidth, clientHeight);
+            PlaceWindow(*window, placement, clientWidth, clientHeight);
     });
 }
 

@@ -39,6 +39,8 @@ void SetTimeLimit(uint64_t time);
 
 // The scripted user, at virtual times in milliseconds.
 void ResizeAt(uint64_t time, int clientWidth, int clientHeight);  // restores it too; any size, unclamped
+// A window manager that places the window by itself, at the size it reports (which may be stale).
+void PlaceAt(uint64_t time, host::Placement placement, int clientWidth, int clientHeight);
 // The frame's buttons: they ask the layer (a PlacementAsked event), which places the window.
 void MinimizeAt(uint64_t time);
 void RestoreAt(uint64_t time);

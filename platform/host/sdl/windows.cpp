@@ -102,13 +102,15 @@ void SetVisible(WindowId id, bool visible)
     }
 }
 
-// The window manager sizes the window for its placement; what it gives comes back as ClientSized.
+// The window manager sizes the window for its placement; what it gives comes back as ClientSized, in the
+// placement asked for: SDL's own event for it may come after the new size.
 void SetPlacement(WindowId id, Placement placement, int, int)
 {
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)
         return;
     window->presentWhole = true;
+    window->placement = placement;
     switch (placement) {
     case Placement::Normal:
         SDL_RestoreWindow(window->sdl);

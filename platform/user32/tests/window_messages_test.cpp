@@ -4,6 +4,7 @@
 #include "host_window.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -123,6 +124,62 @@ TEST_F(WindowMessages, TheScreenIsTheHosts)
     GetClientRect(hWnd, &client);
     EXPECT_EQ(client.right, 1272);
     EXPECT_EQ(client.bottom, 997);
+}
+
+// A window manager that places the window itself may report the new placement before its size (a restore
+// at the maximised size, then the real one): the layer still sends one WM_SIZE per change, in its order.
+TEST_F(WindowMessages, PlacementsTheHostMakesSendOneSizeEach)
+{
+    struct Case {
+        const char* name;
+        int before;  // show command
+        std::vector<std::tuple<host::Placement, int, int>> reports;
+        WPARAM kind;
+        int width, height;
+    };
+    using host::Placement;
+    const Case cases[] = {
+        {"restore, reported at the maximised size first",
+         SW_SHOWMAXIMIZED,
+         {{Placement::Normal, 1912, 1053}, {Placement::Normal, 692, 689}},
+         SIZE_RESTORED,
+         692,
+         689},
+        {"maximise, at a size of the window manager's",
+         SW_SHOWNORMAL,
+         {{Placement::Maximized, 1920, 1040}},
+         SIZE_MAXIMIZED,
+         1920,
+         1040},
+        {"minimise, reported at the normal size first",
+         SW_SHOWNORMAL,
+         {{Placement::Minimized, 692, 689}, {Placement::Minimized, 0, 0}},
+         SIZE_MINIMIZED,
+         0,
+         0},
+        {"restore from minimised, at the minimised size first",
+         SW_SHOWMINIMIZED,
+         {{Placement::Normal, 0, 0}, {Placement::Normal, 692, 689}},
+         SIZE_RESTORED,
+         692,
+         689},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = Create();
+        ShowWindow(hWnd, c.before);
+        Drain();
+        Log().clear();
+        for (const auto& [placement, width, height] : c.reports)
+            headless::PlaceAt(GetTickCount() + 10, placement, width, height);
+        conformance::Wait(20);
+        Drain();
+        std::vector<Logged> sizes = Only(Log(), {WM_SIZE});
+        ASSERT_EQ(sizes.size(), 1u) << Describe(Log());
+        EXPECT_EQ(sizes[0].wParam, c.kind);
+        EXPECT_EQ(sizes[0].lParam, MAKELPARAM(c.width, c.height));
+        DestroyWindow(hWnd);
+    }
 }
 
 TEST_F(WindowMessages, RestoringAWindowMinimisedFromMaximisedMaximisesIt)

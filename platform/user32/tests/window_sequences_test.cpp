@@ -164,6 +164,104 @@ TEST_F(WindowSequences, MoveWindowResizesAndMoves)
     EXPECT_EQ(window.bottom, 667);
 }
 
+// Each placement change sends one WM_SIZE, with the new placement already in force, also where the client
+// size stays what it was (a window as large as the maximised one).
+TEST_F(WindowSequences, EachPlacementChangeSendsOneSizeInTheNewPlacement)
+{
+    struct SizeSeen {
+        WPARAM kind;
+        int width, height;
+        BOOL zoomed, iconic;
+    };
+    std::vector<SizeSeen> seen;
+    TestHandler() = [&](HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+        if (message == WM_SIZE)
+            seen.push_back(SizeSeen{wParam, LOWORD(lParam), HIWORD(lParam), IsZoomed(hWnd), IsIconic(hWnd)});
+        return false;
+    };
+    // The maximised client area, as this implementation gives it, and a normal window of that client size.
+    HWND probe = Create();
+    ShowWindow(probe, SW_SHOWMAXIMIZED);
+    RECT maximised{};
+    GetClientRect(probe, &maximised);
+    DestroyWindow(probe);
+    const int maxWidth = maximised.right, maxHeight = maximised.bottom;
+    const support::Extent asLarge = support::OuterSize(maxWidth, maxHeight);
+    ASSERT_GT(maxWidth, 692);
+
+    struct Case {
+        const char* name;
+        int width, height;        // the window's outer size
+        std::vector<int> before;  // show commands before the change
+        int change;               // the show command under test
+        WPARAM kind;              // of its one WM_SIZE
+        int clientWidth, clientHeight;
+        BOOL zoomed, iconic;
+    };
+    const Case cases[] = {
+        {"maximise", 700, 716, {SW_SHOWNORMAL}, SW_SHOWMAXIMIZED, SIZE_MAXIMIZED, maxWidth, maxHeight, TRUE, FALSE},
+        {"restore from maximised", 700, 716, {SW_SHOWMAXIMIZED}, SW_RESTORE, SIZE_RESTORED, 692, 689, FALSE, FALSE},
+        {"minimise", 700, 716, {SW_SHOWNORMAL}, SW_MINIMIZE, SIZE_MINIMIZED, 0, 0, FALSE, TRUE},
+        {"restore from minimised",
+         700,
+         716,
+         {SW_SHOWNORMAL, SW_MINIMIZE},
+         SW_RESTORE,
+         SIZE_RESTORED,
+         692,
+         689,
+         FALSE,
+         FALSE},
+        {"restore, minimised from maximised",
+         700,
+         716,
+         {SW_SHOWMAXIMIZED, SW_MINIMIZE},
+         SW_RESTORE,
+         SIZE_MAXIMIZED,
+         maxWidth,
+         maxHeight,
+         TRUE,
+         FALSE},
+        {"maximise at the same size",
+         asLarge.width,
+         asLarge.height,
+         {SW_SHOWNORMAL},
+         SW_SHOWMAXIMIZED,
+         SIZE_MAXIMIZED,
+         maxWidth,
+         maxHeight,
+         TRUE,
+         FALSE},
+        {"restore at the same size",
+         asLarge.width,
+         asLarge.height,
+         {SW_SHOWMAXIMIZED},
+         SW_RESTORE,
+         SIZE_RESTORED,
+         maxWidth,
+         maxHeight,
+         FALSE,
+         FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = Create(c.width, c.height);
+        for (int command : c.before)
+            ShowWindow(hWnd, command);
+        Drain();
+        seen.clear();
+        ShowWindow(hWnd, c.change);
+        Drain();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, c.kind);
+        EXPECT_EQ(seen[0].width, c.clientWidth);
+        EXPECT_EQ(seen[0].height, c.clientHeight);
+        EXPECT_EQ(seen[0].zoomed, c.zoomed);
+        EXPECT_EQ(seen[0].iconic, c.iconic);
+        DestroyWindow(hWnd);
+    }
+}
+
 TEST_F(WindowSequences, FrameMetricsAreTheClassicPlatformsOwn)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
