@@ -1,5 +1,5 @@
 // Packed DIB decoding on arbitrary bytes: whatever the parser accepts must decode inside the data.
-#include "gdi32/dib_decode.h"
+#include "formats/dib_decode.h"
 
 #include <cstdlib>
 #include <vector>

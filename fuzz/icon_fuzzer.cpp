@@ -1,5 +1,5 @@
 // Icon groups and images on arbitrary bytes: a decoded image has exactly its pixels.
-#include "user32/icon_image.h"
+#include "formats/icon_image.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // RIFF WAVE parsing on arbitrary bytes: an accepted sound's every sample lies inside the data.
-#include "winmm/wave_format.h"
+#include "formats/wave_format.h"
 
 #include <cstdlib>
 

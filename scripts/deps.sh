@@ -4,12 +4,13 @@ set -euo pipefail
 
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
 build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
-       zlib1g-dev libgtest-dev libbenchmark-dev)
-# g++ for the building machine: the resource packer's check of the media runs before the resource compiler.
-windows=(cmake make g++ g++-mingw-w64-i686 binutils-mingw-w64-i686)
+       zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev)
+# g++ and libpng for the building machine: the resource packer's check of the media runs before the resource
+# compiler.
+windows=(cmake make g++ libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686)
 # The page: emscripten (whose optimiser needs node-acorn), googletest's sources for the wasm suites, and the
 # browser its tests drive; puppeteer-core comes from npm, at the versions tests/web/package-lock.json names.
-web=(cmake make g++ emscripten node-acorn nodejs googletest chromium)
+web=(cmake make g++ libpng-dev emscripten node-acorn nodejs googletest chromium)
 # cpack's Debian package: dpkg-shlibdeps works out its library dependencies.
 packaging=("${build[@]}" dpkg-dev)
 # The package test checks the .deb and its desktop entry, then installs and removes it.

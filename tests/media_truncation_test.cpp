@@ -4,11 +4,11 @@
 // samples before checking the size, and the resource itself is passed with a shorter size.
 #include <windows.h>
 
-#include "gdi32/dib_decode.h"
+#include "formats/dib_decode.h"
 #include "gdi32/gdi_internal.h"
 #include "kernel32/module_resources.h"
-#include "user32/icon_image.h"
-#include "winmm/wave_format.h"
+#include "formats/icon_image.h"
+#include "formats/wave_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 //
 // Decoded once, at load: colour pictures into 32-bit XRGB, a black-and-white 1-bit picture into a monochrome
 // bitmap. What the decoder accepts and rejects is in dib_decode.h; a rejected DIB gives a null bitmap.
-#include "gdi32/dib_decode.h"
+#include "formats/dib_decode.h"
 #include "gdi32/gdi_internal.h"
 
 HBITMAP GdiBitmapFromPackedDib(const void* data, size_t size)

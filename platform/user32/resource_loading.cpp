@@ -9,7 +9,7 @@
 #include "common/handle_table.h"
 #include "gdi32/gdi_internal.h"
 #include "kernel32/module_resources.h"
-#include "user32/icon_image.h"
+#include "formats/icon_image.h"
 #include "user32/icons.h"
 
 #include <map>

@@ -11,7 +11,7 @@
 #include <mmsystem.h>
 
 #include "host/host.h"
-#include "winmm/wave_format.h"
+#include "formats/wave_format.h"
 
 #include <algorithm>
 #include <cstring>

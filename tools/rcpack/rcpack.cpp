@@ -8,7 +8,7 @@
 // any of them changes. On any error the outputs are removed and the message names the script's line.
 // --check reads and checks everything as packing does but writes only a stamp: the Windows build runs it
 // before its resource compiler, so both builds refuse the same media.
-#include "rc_pack.h"
+#include "resource_pack.h"
 
 #include <cstdio>
 #include <fstream>

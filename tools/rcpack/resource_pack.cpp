@@ -1,8 +1,11 @@
-#include "rc_pack.h"
+#include "resource_pack.h"
 
-#include "common/little_endian.h"
-#include "gdi32/dib_decode.h"
-#include "winmm/wave_format.h"
+#include "png_icon.h"
+
+#include "formats/little_endian.h"
+#include "formats/dib_decode.h"
+#include "formats/icon_image.h"
+#include "formats/wave_format.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,6 +158,30 @@ bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>
     return true;
 }
 
+bool StoreIconImage(const uint8_t* file, IconImageSlice& image, std::vector<uint8_t>& converted, std::string& error)
+{
+    converted.clear();
+    const uint8_t* stored = file + image.offset;
+    size_t size = image.size;
+    if (IsPngIconImage(stored, size)) {
+        if (!PngIconAsDib(stored, size, converted, error))
+            return false;
+        stored = converted.data();
+        size = converted.size();
+        image.size = static_cast<uint32_t>(size);
+        image.planes = 1;
+        image.bitCount = 32;
+    }
+    // The program's window shows whichever image suits, so every one must be one the layer decodes.
+    IconImage decoded;
+    const char* why = "";
+    if (!DecodeIconImage(stored, size, decoded, &why)) {
+        error = why;
+        return false;
+    }
+    return true;
+}
+
 std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId)
 {
     std::vector<uint8_t> out;
@@ -249,8 +276,16 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
                 image.typeId = kRtIcon;
                 image.id = static_cast<uint16_t>(nextIconId + i);
                 image.language = statement.language;
+                std::vector<uint8_t> converted;
+                if (!StoreIconImage(bytes.data(), images[i], converted, reason))
+                    return fail("\"" + statement.file + "\": image " + std::to_string(i + 1) + " (" +
+                                std::to_string(images[i].width ? images[i].width : 256) + "x" +
+                                std::to_string(images[i].height ? images[i].height : 256) + "): " + reason);
                 image.size = images[i].size;
-                image.pieces.push_back({file, images[i].offset, images[i].size, {}});
+                if (converted.empty())
+                    image.pieces.push_back({file, images[i].offset, images[i].size, {}});
+                else
+                    image.pieces.push_back({{}, 0, converted.size(), std::move(converted)});
                 if (!add(std::move(image)))
                     return false;
             }

@@ -1,11 +1,6 @@
-#include "rc_script.h"
+#include "formats/rc_script.h"
 
 #include <gtest/gtest.h>
-
-using rcpack::ParseRcScript;
-using rcpack::RcError;
-using rcpack::RcKind;
-using rcpack::RcStatement;
 
 TEST(RcScript, ReadsTheProgramsScriptForm)
 {

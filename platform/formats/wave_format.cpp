@@ -1,6 +1,6 @@
-#include "winmm/wave_format.h"
+#include "formats/wave_format.h"
 
-#include "common/little_endian.h"
+#include "formats/little_endian.h"
 
 #include <cstring>
 

@@ -1,12 +1,11 @@
 // Parser of the packer's .rc subset: text in, statements or the first error out, no I/O.
-#include "rc_script.h"
+#include "formats/rc_script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
 
-namespace rcpack {
 namespace {
 
 enum class TokenKind { Number, Word, String, Comma, Other };
@@ -327,5 +326,3 @@ bool ParseRcScript(std::string_view text, std::vector<RcStatement>& statements, 
     }
     return error.message.empty();
 }
-
-}  // namespace rcpack

@@ -1,5 +1,5 @@
 // Packed DIB decoding: the forms the program stores, the optional ones, and a table of malformed data.
-#include "gdi32/dib_decode.h"
+#include "formats/dib_decode.h"
 #include "gdi32/gdi_internal.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +220,10 @@ TEST(Dib, DecodesEachSupportedForm)
          Dib({40, 2, 1, 1, 16, 3}, {}, {0xE0, 0x07, 0x20, 0x00}, {0xF800, 0x07E0, 0x001F}),
          32,
          {G, 0x000400}},
+        {"16-bit bit fields inside a 52-byte header",
+         Dib({52, 2, 1, 1, 16, 3}, {}, {0xE0, 0x07, 0x20, 0x00}, {0xF800, 0x07E0, 0x001F}),
+         32,
+         {G, 0x000400}},
         {"32-bit bit fields in a V4 header",
          Dib({108, 1, 1, 1, 32, 3}, {}, {1, 2, 3, 0xFF}, {0xFF0000, 0xFF00, 0xFF}),
          32,
@@ -344,6 +348,8 @@ TEST(Dib, MalformedDataIsRejectedWithItsReason)
         {"RLE8 literal past the data", Dib({40, 8, 1, 1, 8, 1, 1}, {K}, {0, 5, 0, 0, 0, 0}), "ends before"},
         {"RLE4 literal past the data", Dib({40, 8, 1, 1, 4, 2, 1}, {K}, {0, 5, 0, 0, 0}), "ends before"},
         {"RLE8 jump above the picture", Dib({40, 2, 2, 1, 8, 1, 1}, {K}, {0, 2, 0, 3, 0, 1}), "jump leaves"},
+        {"RLE8 jump to the row past the top, right of its start", Dib({40, 2, 2, 1, 8, 1, 1}, {K}, {0, 2, 1, 2, 0, 1}),
+         "jump leaves"},
         {"RLE8 image size past the data", WithImageSize(Dib({40, 2, 1, 1, 8, 1, 1}, {K}, {0, 1}), 3),
          "shorter than the header's image size"},
         {"bit fields at 24 bits", Dib({40, 1, 1, 1, 24, 3}, {}, row, k565), "16 or 32"},
@@ -402,6 +408,13 @@ TEST(Dib, IconImagesSplitColourRowsAndMask)
     EXPECT_FALSE(ParsePackedDib(image.data(), image.size(), layout, DibKind::IconImage)) << "mask cut short";
     Bytes odd = Dib({40, 2, 3, 1, 4, 0, 2}, {R, G}, rows);
     EXPECT_FALSE(ParsePackedDib(odd.data(), odd.size(), layout, DibKind::IconImage)) << "odd stored height";
+    // A 32-bit image may come without its mask: its alpha says what shows.
+    Bytes argb = Dib({40, 2, 2, 1, 32}, {}, {1, 2, 3, 0x80, 4, 5, 6, 0xFF});
+    ASSERT_TRUE(ParsePackedDib(argb.data(), argb.size(), layout, DibKind::IconImage));
+    EXPECT_EQ(layout.andMask, nullptr);
+    argb.resize(argb.size() + 4);
+    ASSERT_TRUE(ParsePackedDib(argb.data(), argb.size(), layout, DibKind::IconImage));
+    EXPECT_EQ(layout.andMask, layout.rows + 8);
     Bytes rle = Dib({40, 2, 4, 1, 4, 2, 2}, {R, G}, {0, 1});
     EXPECT_TRUE(ParsePackedDib(rle.data(), rle.size(), layout, DibKind::Picture));
     EXPECT_FALSE(ParsePackedDib(rle.data(), rle.size(), layout, DibKind::IconImage)) << "run-length icon image";

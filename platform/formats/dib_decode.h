@@ -41,12 +41,12 @@ struct DibLayout {
     size_t rleBytes = 0;               // length of the run-length stream
     DibChannel red, green, blue;       // bit fields (16-bit direct pixels as 5-5-5 too)
     uint32_t palette[256] = {};        // 0x00RRGGBB; entries past the table are black
-    const uint8_t* andMask = nullptr;  // icon images: the 1-bit transparency rows after the XOR rows
+    const uint8_t* andMask = nullptr;  // icon images: the 1-bit transparency rows after the XOR rows, if any
     size_t andRowBytes = 0;
 };
 
-// An icon image stores twice its height: the colour (XOR) rows, then the 1-bit AND mask. Icon images are
-// uncompressed behind an info header.
+// An icon image stores twice its height: the colour (XOR) rows, then the 1-bit AND mask, which a 32-bit image
+// may leave out (its alpha says what shows). Icon images are uncompressed behind an info header.
 enum class DibKind { Picture, IconImage };
 
 // False for data the loader cannot show; then `why`, when given, says what is wrong in a few words.

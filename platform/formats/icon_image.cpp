@@ -1,9 +1,10 @@
-#include "user32/icon_image.h"
+#include "formats/icon_image.h"
 
-#include "common/little_endian.h"
-#include "gdi32/dib_decode.h"
+#include "formats/little_endian.h"
+#include "formats/dib_decode.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -37,13 +38,23 @@ bool PickGroupIcon(const void* data, size_t size, int wanted, uint16_t& iconId)
     return true;
 }
 
-bool DecodeIconImage(const void* data, size_t size, IconImage& out)
+bool DecodeIconImage(const void* data, size_t size, IconImage& out, const char** why)
 {
     out = IconImage{};
-    DibLayout layout;
-    // Icons on the platform are at most 256 pixels square; anything much larger is not an icon.
-    if (!ParsePackedDib(data, size, layout, DibKind::IconImage) || layout.width > kMaxSide || layout.height > kMaxSide)
+    if (IsPngIconImage(data, size)) {
+        if (why)
+            *why = "a PNG-compressed image, which the layer reads only as the packer stores it";
         return false;
+    }
+    DibLayout layout;
+    if (!ParsePackedDib(data, size, layout, DibKind::IconImage, why))
+        return false;
+    // Icons on the platform are at most 256 pixels square; anything much larger is not an icon.
+    if (layout.width > kMaxSide || layout.height > kMaxSide) {
+        if (why)
+            *why = "larger than 1024 pixels on a side";
+        return false;
+    }
     std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
     DecodeDibRows(layout, reinterpret_cast<uint8_t*>(pixels.data()), static_cast<size_t>(layout.width) * 4);
 
@@ -56,12 +67,12 @@ bool DecodeIconImage(const void* data, size_t size, IconImage& out)
     for (int y = 0; y < layout.height; ++y) {
         size_t stored = layout.topDown ? y : layout.height - 1 - y;
         const uint8_t* colourRow = layout.rows + stored * layout.rowBytes;
-        const uint8_t* maskRow = layout.andMask + stored * layout.andRowBytes;
+        const uint8_t* maskRow = layout.andMask ? layout.andMask + stored * layout.andRowBytes : nullptr;
         for (int x = 0; x < layout.width; ++x) {
             uint32_t& pixel = pixels[static_cast<size_t>(y) * layout.width + x];
             if (ownAlpha)
                 pixel |= static_cast<uint32_t>(colourRow[4 * static_cast<size_t>(x) + 3]) << 24;
-            else if ((maskRow[x / 8] >> (7 - x % 8)) & 1)
+            else if (maskRow && ((maskRow[x / 8] >> (7 - x % 8)) & 1))
                 pixel = 0;
             else
                 pixel |= 0xFF000000;
@@ -71,4 +82,10 @@ bool DecodeIconImage(const void* data, size_t size, IconImage& out)
     out.height = layout.height;
     out.argb = std::move(pixels);
     return true;
+}
+
+bool IsPngIconImage(const void* data, size_t size)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data && size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 }

@@ -1,6 +1,6 @@
-#include "gdi32/dib_decode.h"
+#include "formats/dib_decode.h"
 
-#include "common/little_endian.h"
+#include "formats/little_endian.h"
 
 #include <bit>
 #include <cstring>
@@ -411,14 +411,19 @@ bool ParsePackedDib(const void* data, size_t size, DibLayout& out, DibKind kind,
         return WalkRle(out, nullptr, 0, &walkWhy) || reject(walkWhy);
     }
     const uint64_t rowBytes = PaddedRowBytes(static_cast<uint64_t>(width), bitCount);
-    const uint64_t andRowBytes = kind == DibKind::IconImage ? PaddedRowBytes(static_cast<uint64_t>(width), 1) : 0;
-    if (storedRows > (size - pixelsAt) / (rowBytes + andRowBytes))
+    uint64_t andRowBytes = kind == DibKind::IconImage ? PaddedRowBytes(static_cast<uint64_t>(width), 1) : 0;
+    const uint64_t available = size - pixelsAt;
+    // Tools save 32-bit icon images with their alpha alone, no mask after the rows.
+    if (andRowBytes && bitCount == 32 && storedRows > available / (rowBytes + andRowBytes) &&
+        storedRows <= available / rowBytes)
+        andRowBytes = 0;
+    if (storedRows > available / (rowBytes + andRowBytes))
         return reject(kind == DibKind::IconImage ? "the icon image's rows and mask run past the end of the data"
                                                  : "the pixel rows run past the end of the data");
     if (outputRowBytes * storedRows > kMaxOutputBytes)
         return reject("the picture is larger than 2 GiB once decoded");
     out.rowBytes = rowBytes;
-    if (kind == DibKind::IconImage) {
+    if (andRowBytes) {
         out.andMask = out.rows + rowBytes * storedRows;
         out.andRowBytes = andRowBytes;
     }

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-namespace rcpack {
-
 enum class RcKind { Bitmap, Icon, Raw };
 
 struct RcStatement {
@@ -34,5 +32,3 @@ struct RcError {
 
 // Parses a whole script. False, with the first error's line and message, when it is malformed.
 bool ParseRcScript(std::string_view text, std::vector<RcStatement>& statements, RcError& error);
-
-}  // namespace rcpack

@@ -1,6 +1,8 @@
-#include "rc_pack.h"
+#include "resource_pack.h"
 
+#include "formats/icon_image.h"
 #include "media_forms.h"
+#include "packaging/png.h"
 
 #include <gtest/gtest.h>
 
@@ -46,34 +48,57 @@ Bytes TinyBmp()
     return b;
 }
 
-// An .ico of two images; the second's directory entry leaves planes and bit count to its header.
-Bytes TwoImageIco()
+// An icon image: an info header of twice the height, the colour table, the colour rows and the AND mask rows,
+// as stored; `mask` false leaves the mask out.
+Bytes IconDib(int width, int height, int bitCount, const Bytes& table, const Bytes& rows, bool mask = true,
+              uint32_t compression = 0)
 {
-    Bytes image1(40, 0), image2(40, 0);
-    image1[0] = 40;
-    image2[0] = 40;
-    image2[12] = 1;   // planes
-    image2[14] = 32;  // bit count
-    image1.resize(60, 0xA1);
-    image2.resize(50, 0xB2);
+    Bytes b;
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(width));
+    Put32(b, static_cast<uint32_t>(height * 2));
+    Put16(b, 1);
+    Put16(b, static_cast<uint16_t>(bitCount));
+    Put32(b, compression);
+    for (int i = 0; i < 5; ++i)
+        Put32(b, i == 3 ? static_cast<uint32_t>(table.size() / 4) : 0);
+    b.insert(b.end(), table.begin(), table.end());
+    b.insert(b.end(), rows.begin(), rows.end());
+    if (mask)
+        b.resize(b.size() + static_cast<size_t>((width + 31) / 32 * 4 * height), 0);
+    return b;
+}
 
+// An .ico of the images given, each entry's size and bit count as given (0: left to the image's header).
+Bytes Ico(const std::vector<Bytes>& images, const std::vector<std::pair<uint8_t, uint16_t>>& entries)
+{
     Bytes b;
     Put16(b, 0);
     Put16(b, 1);
-    Put16(b, 2);
-    b.insert(b.end(), {16, 16, 16, 0});
-    Put16(b, 1);
-    Put16(b, 4);
-    Put32(b, static_cast<uint32_t>(image1.size()));
-    Put32(b, 6 + 32);
-    b.insert(b.end(), {32, 32, 0, 0});
-    Put16(b, 0);
-    Put16(b, 0);
-    Put32(b, static_cast<uint32_t>(image2.size()));
-    Put32(b, static_cast<uint32_t>(6 + 32 + image1.size()));
-    b.insert(b.end(), image1.begin(), image1.end());
-    b.insert(b.end(), image2.begin(), image2.end());
+    Put16(b, static_cast<uint16_t>(images.size()));
+    uint32_t at = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        auto [side, bits] = entries[i];
+        b.insert(b.end(), {side, side, static_cast<uint8_t>(bits == 4 ? 16 : 0), 0});
+        Put16(b, bits ? 1 : 0);
+        Put16(b, bits);
+        Put32(b, static_cast<uint32_t>(images[i].size()));
+        Put32(b, at);
+        at += static_cast<uint32_t>(images[i].size());
+    }
+    for (const Bytes& image : images)
+        b.insert(b.end(), image.begin(), image.end());
     return b;
+}
+
+// A 1x1 4-bit image of two colours, and a 2x2 32-bit one.
+const Bytes kIcon4 = IconDib(1, 1, 4, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0}, {0x10, 0, 0, 0});
+const Bytes kIcon32 = IconDib(2, 2, 32, {}, Bytes(16, 0x80));
+
+// An .ico of two images; the second's directory entry leaves planes and bit count to its header.
+Bytes TwoImageIco()
+{
+    return Ico({kIcon4, kIcon32}, {{1, 4}, {2, 0}});
 }
 
 Bytes Slice(const fs::path& file, uint64_t offset, uint64_t size)
@@ -157,15 +182,48 @@ TEST_F(RcPack, StoresEachKindInItsForm)
         uint16_t id;
         size_t offset, size;
     };
-    for (ImageCase c :
-         {ImageCase{2, 1, 38, 60}, ImageCase{3, 2, 98, 50}, ImageCase{5, 3, 38, 60}, ImageCase{6, 4, 98, 50}}) {
+    const size_t first = 6 + 32, second = first + kIcon4.size();
+    for (ImageCase c : {ImageCase{2, 1, first, kIcon4.size()}, ImageCase{3, 2, second, kIcon32.size()},
+                        ImageCase{5, 3, first, kIcon4.size()}, ImageCase{6, 4, second, kIcon32.size()}}) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(resources[c.index].typeId, 3);
         EXPECT_EQ(resources[c.index].id, c.id);
         EXPECT_EQ(Contents(resources[c.index]), Bytes(ico.begin() + c.offset, ico.begin() + c.offset + c.size));
     }
-    const Bytes group32512 = {0, 0, 1, 0,  2,  0, 16, 16, 16, 0,  1, 0,  4, 0, 60, 0, 0,
-                              0, 1, 0, 32, 32, 0, 0,  1,  0,  32, 0, 50, 0, 0, 0,  2, 0};
+    const Bytes group32512 = {0,
+                              0,
+                              1,
+                              0,
+                              2,
+                              0,
+                              1,
+                              1,
+                              16,
+                              0,
+                              1,
+                              0,
+                              4,
+                              0,
+                              static_cast<uint8_t>(kIcon4.size()),
+                              0,
+                              0,
+                              0,
+                              1,
+                              0,
+                              2,
+                              2,
+                              0,
+                              0,
+                              1,
+                              0,
+                              32,
+                              0,
+                              static_cast<uint8_t>(kIcon32.size()),
+                              0,
+                              0,
+                              0,
+                              2,
+                              0};
     EXPECT_EQ(resources[4].typeId, 14);
     EXPECT_EQ(resources[4].id, 32512);
     EXPECT_EQ(Contents(resources[4]), group32512);
@@ -335,6 +393,9 @@ TEST_F(RcPack, MediaTheProgramCouldNotLoadStopTheBuild)
         Bytes gap = bmp;
         gap[10] += 4;  // the file header puts the pixels four bytes later than the stored form can
         cases.push_back({std::string(form.name) + ", pixels after a gap", gap, "BITMAP"});
+        Bytes inside = bmp;
+        inside[10] -= 4;  // or inside the colour table (the header's end, where there is none)
+        cases.push_back({std::string(form.name) + ", pixels inside the colour table", inside, "BITMAP"});
     }
     std::vector<int16_t> samples(64, 100), heard;
     for (const media_forms::WaveForm& form : media_forms::WaveForms())
@@ -365,6 +426,25 @@ TEST_F(RcPack, MediaTheProgramCouldNotLoadStopTheBuild)
         rle[34 + i] = 0;
     cases.push_back({"run-length data without its end", rle, "BITMAP"});
 
+    // Icons: every image must be one the layer decodes, whichever the window would pick.
+    Bytes icon4CutMask = kIcon4;
+    icon4CutMask.pop_back();
+    Bytes oddHeight = kIcon4;
+    oddHeight[8] = 3;
+    const Bytes pngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0};
+    const std::pair<const char*, Bytes> badImages[] = {
+        {"a PNG image libpng cannot read", pngHead},
+        {"a run-length icon image", IconDib(1, 1, 4, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0}, {0, 1, 0, 1}, true, 2)},
+        {"a 4-bit image without its mask", icon4CutMask},
+        {"an odd stored height", oddHeight},
+        {"2 bits per pixel", IconDib(1, 1, 2, {}, {0, 0, 0, 0})},
+        {"a core header", Bytes{12, 0, 0, 0, 1, 0, 2, 0, 1, 0, 24, 0, 1, 2, 3, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& [name, image] : badImages) {
+        cases.push_back({std::string("icon: ") + name, Ico({image}, {{1, 0}}), "ICON"});
+        cases.push_back({std::string("icon, second image: ") + name, Ico({kIcon4, image}, {{1, 4}, {1, 0}}), "ICON"});
+    }
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("bad.bin", c.file);
@@ -376,5 +456,51 @@ TEST_F(RcPack, MediaTheProgramCouldNotLoadStopTheBuild)
         std::string where = script.string() + ":3: \"bad.bin\": ";
         EXPECT_EQ(error.substr(0, where.size()), where) << error;
         EXPECT_GT(error.size(), where.size() + 8) << "says what is wrong";
+        if (std::string(c.type) == "ICON") {
+            const char* image = c.name.find("second") != std::string::npos ? "image 2 " : "image 1 ";
+            EXPECT_NE(error.find(image), std::string::npos) << error;
+        }
     }
+}
+
+TEST_F(RcPack, IconsAsCommonToolsSaveThemArePacked)
+{
+    // A PNG-compressed image with alpha, and a 32-bit image with alpha and no mask.
+    support::Image picture(3, 2);
+    const uint32_t argb[] = {0xFF102030, 0x80405060, 0x00000000, 0x01FFFFFF, 0xFF000000, 0xC0ABCDEF};
+    std::copy(std::begin(argb), std::end(argb), picture.pixels.begin());
+    ASSERT_TRUE(WritePng((dir_ / "image.png").string(), 3, 2, picture.pixels.data(), true));
+    std::ifstream in(dir_ / "image.png", std::ios::binary);
+    Bytes png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes rows;  // bottom-up, blue, green, red, alpha
+    for (int y = 1; y >= 0; --y)
+        for (int x = 0; x < 3; ++x)
+            for (int shift : {0, 8, 16, 24})
+                rows.push_back(static_cast<uint8_t>(argb[y * 3 + x] >> shift));
+    Bytes noMask = IconDib(3, 2, 32, {}, rows, false);
+    Write("tools.ico", Ico({png, noMask}, {{3, 0}, {3, 32}}));
+
+    std::vector<PackedResource> resources;
+    std::vector<fs::path> inputs;
+    std::string error;
+    ASSERT_TRUE(PackScript(Script("1 ICON \"tools.ico\"\n"), resources, inputs, error)) << error;
+    ASSERT_EQ(resources.size(), 3u);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        Bytes stored = Contents(resources[i]);
+        EXPECT_EQ(stored.size(), resources[i].size);
+        IconImage image;
+        const char* why = "";
+        ASSERT_TRUE(DecodeIconImage(stored.data(), stored.size(), image, &why)) << why;
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.argb, std::vector<uint32_t>(std::begin(argb), std::end(argb)));
+    }
+    EXPECT_EQ(Contents(resources[1]), noMask) << "stored as it is";
+    // The group names the decoded image's form and size, as the resource compiler would have for it.
+    Bytes group = Contents(resources[2]);
+    ASSERT_EQ(group.size(), 6u + 2 * 14);
+    EXPECT_EQ(group[6 + 4] | group[6 + 5] << 8, 1);
+    EXPECT_EQ(group[6 + 6] | group[6 + 7] << 8, 32);
+    EXPECT_EQ(static_cast<uint64_t>(group[6 + 8] | group[6 + 9] << 8 | group[6 + 10] << 16), resources[0].size);
 }

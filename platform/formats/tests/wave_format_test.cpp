@@ -1,6 +1,6 @@
 // RIFF WAVE parsing: the layouts a sound may come in, and a table of malformed ones.
-#include "winmm/wave_format.h"
-#include "wave_builder.h"
+#include "formats/wave_format.h"
+#include "winmm/tests/wave_builder.h"
 
 #include <gtest/gtest.h>
 

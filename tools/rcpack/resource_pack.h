@@ -2,13 +2,14 @@
 //
 // BITMAP: the .bmp file less its 14-byte file header (a packed DIB). ICON: each image of the .ico file as an
 // RT_ICON resource, numbered from 1 across the whole script, plus an RT_GROUP_ICON directory laid out as the
-// platform's resource compiler does (a 6-byte header, then 14-byte entries naming the images). Other types:
-// the file's bytes as they are. BITMAP and WAVE files are checked with the layer's own decoders, so the build
-// stops on a picture or sound the program could not load. A resource's bytes are pieces: slices of named files
+// platform's resource compiler does (a 6-byte header, then 14-byte entries naming the images); a
+// PNG-compressed image is stored decoded, as a 32-bit image with its alpha. Other types: the file's bytes as
+// they are. BITMAP, ICON and WAVE files are checked with the layer's own decoders, so the build stops on a
+// picture, icon or sound the program could not show or play. A resource's bytes are pieces: slices of named files
 // and a few literal bytes, so the generated code can include the media files directly.
 #pragma once
 
-#include "rc_script.h"
+#include "formats/rc_script.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,11 @@ struct IconImageSlice {
 // The images of an .ico file, each checked to lie inside it. Planes and bit count missing from the directory
 // are taken from the image's own header, as the platform's resource compiler does.
 bool ParseIconFile(const uint8_t* data, size_t size, std::vector<IconImageSlice>& images, std::string& error);
+
+// An icon file's image in the form the layer reads: `converted` holds it when it is not the file's own bytes
+// (a PNG-compressed image), and `image` then gives its new size and bit count. False, with the layer's
+// reason, for an image the layer could not show.
+bool StoreIconImage(const uint8_t* file, IconImageSlice& image, std::vector<uint8_t>& converted, std::string& error);
 
 // The RT_GROUP_ICON bytes for images numbered firstId, firstId + 1, ...
 std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId);
