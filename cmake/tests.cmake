@@ -3,10 +3,12 @@ if(NOT TARGET GTest::gtest)
 endif()
 include(GoogleTest)
 
-# What the tests share: pictures and their comparison, the frames the shipped pictures must give (decoded by
-# a reader of their own rather than the layer's), and a test's own windows.
+# What the tests share, one of each: pictures and their comparison, a bitmap's pixels, the frame oracle (the
+# shipped pictures decoded by a reader of its own rather than the layer's), a test's own windows; and, as
+# headers, the little-endian writer and reader, the WAVE writer and the writer of every picture and sound form.
 add_library(test_support STATIC
   ${CMAKE_SOURCE_DIR}/tests/support/image.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/bitmap.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/frames.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/resources.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/test_window.cpp)

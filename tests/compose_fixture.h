@@ -13,6 +13,7 @@
 #include "kernel32/module_resources.h"
 #include "media/load_pictures.h"
 #include "media/picture_set.h"
+#include "support/bitmap.h"
 #include "support/frames.h"
 #include "support/image.h"
 #include "support/test_window.h"
@@ -66,17 +67,25 @@ inline HBITMAP MakePicture(int width, int height, int bitsPerPixel, const std::f
     return hbm;
 }
 
-// The frame for scroll offset srcY on a width x height client area. `unreached` is what the back buffer
-// holds where no layer writes (white after a clear, black in a new one); `untouched` what the window
-// showed before, where the presentation copy does not reach.
-inline uint32_t ExpectedFrame(int x, int y, int srcY, int width, int height, uint32_t unreached, uint32_t untouched)
+// The synthetic pictures as the frame oracle reads them, made once.
+inline const support::Pictures& SyntheticPictures()
 {
-    if (x >= std::min(width, PICTURE_WIDTH) || y >= std::min(height, BACKGROUND_HEIGHT))
-        return untouched;
-    uint32_t pixel = y + srcY < BACKGROUND_HEIGHT ? Background(x, y + srcY) : unreached;
-    if (y < SPRITE_HEIGHT)
-        pixel = (pixel & (MaskBit(x, y) ? kWhite : 0)) | Sprite(x, y);
-    return pixel;
+    static const support::Pictures pictures = [] {
+        support::Pictures made{support::Image(PICTURE_WIDTH, SPRITE_HEIGHT),
+                               support::Image(PICTURE_WIDTH, SPRITE_HEIGHT),
+                               support::Image(PICTURE_WIDTH, BACKGROUND_HEIGHT)};
+        for (int y = 0; y < BACKGROUND_HEIGHT; ++y) {
+            for (int x = 0; x < PICTURE_WIDTH; ++x) {
+                made.background.At(x, y) = Background(x, y);
+                if (y < SPRITE_HEIGHT) {
+                    made.sprite.At(x, y) = Sprite(x, y);
+                    made.mask.At(x, y) = MaskBit(x, y) ? kWhite : 0;
+                }
+            }
+        }
+        return made;
+    }();
+    return pictures;
 }
 
 class ComposeTest : public ::testing::Test {

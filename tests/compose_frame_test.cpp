@@ -39,11 +39,9 @@ TEST_F(ComposeFrames, EachFrameIsBackgroundAndMaskOrSprite)
                 ++done;
             }
             SCOPED_TRACE(testing::Message() << "tick " << tick.number);
-            EXPECT_TRUE(WindowShows(
-                [&](int x, int y) {
-                    return ExpectedFrame(x, y, tick.srcY, size.width, size.height, tick.unreached, before);
-                },
-                name + "-tick" + std::to_string(tick.number)));
+            EXPECT_TRUE(WindowShows(support::ComposeFrame(SyntheticPictures(), tick.srcY, size.width, size.height,
+                                                          {tick.unreached, before}),
+                                    name + "-tick" + std::to_string(tick.number)));
         }
         EXPECT_EQ(frameCount, 1);
     }
@@ -62,21 +60,8 @@ TEST_F(ComposeFrames, LayersLeaveWhatTheyDoNotReachWhite)
     CopyLayer(&surface, pictures.hbmBackground, 0, srcY);
     AndLayer(&surface, pictures.hbmMask, 0);
     OrLayer(&surface, pictures.hbmSprite, 0);
-    GdiPixels back{};
-    ASSERT_TRUE(GdiBitmapBits(surface.hbmBack, back));
-    ASSERT_EQ(back.width, width);
-    ASSERT_EQ(back.height, height);
-    long wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t expected = x >= PICTURE_WIDTH ? kWhite : ExpectedFrame(x, y, srcY, width, height, kWhite, kWhite);
-            uint32_t actual = reinterpret_cast<const uint32_t*>(back.bits + static_cast<size_t>(y) * back.stride)[x];
-            if ((actual & kWhite) != expected && wrong++ < 3)
-                ADD_FAILURE() << "back buffer at " << x << "," << y << std::hex << ": " << actual << " not "
-                              << expected;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(support::SameImage(support::ComposeFrame(SyntheticPictures(), srcY, width, height),
+                                   support::BitmapImage(surface.hbmBack), 0, "layers-mid-tick"));
 }
 
 TEST_F(ComposeFrames, TheCycleIs717FramesFrom716DownTo0)
@@ -160,17 +145,16 @@ TEST_F(ComposeFrames, MissingPicturesStillRunEveryStep)
         FrameTick();  // the second frame, over a whitened back buffer
         EXPECT_EQ(frameCount, 2);
         const int srcY = 715;
-        EXPECT_TRUE(WindowShows(
-            [&](int x, int y) {
-                bool origin = x == 0 && y == 0;
-                uint32_t pixel = c.background ? Background(x, y + srcY) : kWhite;  // no pixel at (0, srcY)
-                if (y < SPRITE_HEIGHT) {
-                    uint32_t mask = c.mask ? (MaskBit(x, y) ? kWhite : 0) : (origin ? 0 : kWhite);
-                    pixel = (pixel & mask) | (c.sprite ? Sprite(x, y) : 0);
-                }
-                return pixel;
-            },
-            std::string("missing-") + (c.background ? "" : "b") + (c.mask ? "" : "m") + (c.sprite ? "" : "s")));
+        support::Pictures loaded = SyntheticPictures();
+        if (!c.background)
+            loaded.background = {};
+        if (!c.mask)
+            loaded.mask = {};
+        if (!c.sprite)
+            loaded.sprite = {};
+        EXPECT_TRUE(WindowShows(support::ComposeFrame(loaded, srcY, width, height),
+                                std::string("missing-") + (c.background ? "" : "b") + (c.mask ? "" : "m") +
+                                    (c.sprite ? "" : "s")));
     }
 }
 
@@ -200,8 +184,7 @@ TEST_F(ComposeFrames, AZeroClientAreaDrawsNothing)
     EXPECT_EQ(GdiLiveObjects(), live);
     FrameTick();
     FrameTick();
-    EXPECT_TRUE(
-        WindowShows([](int x, int y) { return ExpectedFrame(x, y, 711, 692, 689, kWhite, kWhite); }, "restored"));
+    EXPECT_TRUE(WindowShows(support::ComposeFrame(SyntheticPictures(), 711, 692, 689), "restored"));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ComposeSurface, LayersPutBackWhatTheSourceHeld)
     OrLayer(&surface, pictures.hbmSprite, 0);
     EXPECT_EQ(surface.hOldSource, held);
     EXPECT_EQ(Holding(surface.hdcSource), held);
-    uint32_t expected = ExpectedFrame(3, 7, 5, 64, 32, kWhite, kWhite);
+    uint32_t expected = support::FramePixel(SyntheticPictures(), 5, 3, 7);
     EXPECT_EQ(GetPixel(surface.hdcBack, 3, 7), RGB(expected >> 16, (expected >> 8) & 0xFF, expected & 0xFF));
     // No picture stays selected, so each can be deleted.
     for (HBITMAP* picture : {&pictures.hbmSprite, &pictures.hbmMask, &pictures.hbmBackground}) {

@@ -1,6 +1,8 @@
 // The committed media in resources/: their stored forms to the byte, and the content the frames and the
 // loop rely on (mask and sprite agree, the background's halves differ, the music neither clips, clicks at
 // its seam nor carries energy the 8 kHz rate cannot hold).
+#include "support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +25,11 @@ std::vector<uint8_t> ReadMedia(const std::string& name)
 
 uint32_t U16(const std::vector<uint8_t>& b, size_t at)
 {
-    return b[at] | b[at + 1] << 8;
+    return support::GetLe(b.data() + at, 2);
 }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {
-    return U16(b, at) | U16(b, at + 2) << 16;
+    return support::GetLe(b.data() + at, 4);
 }
 int16_t S16(const std::vector<uint8_t>& b, size_t at)
 {

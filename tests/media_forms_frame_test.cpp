@@ -4,8 +4,8 @@
 #include "compose_fixture.h"
 #include "kernel32/module_resources.h"
 #include "media/load_pictures.h"
-#include "media_forms.h"
 #include "support/frames.h"
+#include "support/media_forms.h"
 
 #include <string>
 #include <vector>

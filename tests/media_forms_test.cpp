@@ -8,8 +8,9 @@
 #include "host/headless/audio_capture.h"
 #include "kernel32/module_resources.h"
 #include "media/music.h"
-#include "media_forms.h"
+#include "support/bitmap.h"
 #include "support/frames.h"
+#include "support/media_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,8 @@
 namespace {
 
 using media_forms::Bytes;
+using support::BitmapImage;
 using support::Image;
-
-// The bitmap's pixels as XRGB; a monochrome bitmap's bits as black and white.
-Image BitmapImage(HBITMAP hbm)
-{
-    GdiPixels bits{};
-    if (!GdiBitmapBits(hbm, bits))
-        return {};
-    Image image(bits.width, bits.height);
-    for (int y = 0; y < bits.height; ++y) {
-        const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
-        for (int x = 0; x < bits.width; ++x) {
-            if (bits.bitsPerPixel == 1)
-                image.At(x, y) = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;
-            else
-                std::memcpy(&image.At(x, y), row + 4 * x, 4);
-        }
-    }
-    return image;
-}
 
 class MediaForms : public ::testing::Test {
 protected:

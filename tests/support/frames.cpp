@@ -1,6 +1,8 @@
 // Decoding and composing for the expected frames.
 #include "support/frames.h"
 
+#include "support/bytes.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -12,16 +14,6 @@ namespace support {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-uint32_t Le32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t Le16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 bool Resource(int id, LPCSTR type, const unsigned char*& data, size_t& size)
 {
@@ -40,44 +32,18 @@ Image Load(int id)
     return Resource(id, RT_BITMAP, data, size) ? DecodePackedDib(data, size) : Image();
 }
 
-// A picture that failed to load leaves the memory DC's own 1x1 black bitmap as the layer's source: its one
-// pixel lands where the copy's source origin puts it, (0, -srcY) for the background and (0, 0) for the
-// mask (ANDed: black) and the sprite (ORed: no change).
-uint32_t FramePixel(const Pictures& pictures, int srcY, int x, int y)
-{
-    if (x >= 700 || y >= 1432)
-        return kWhite;
-    bool origin = x == 0 && y == 0;
-    int row = srcY + y;
-    const Image& background = pictures.background;
-    uint32_t pixel = kWhite;
-    if (background.Empty())
-        pixel = origin && srcY == 0 ? 0 : kWhite;
-    else if (row < background.height && x < background.width)
-        pixel = background.At(x, row);
-    if (y < 716) {
-        if (pictures.mask.Empty())
-            pixel &= origin ? 0 : kWhite;
-        else if (x < pictures.mask.width && y < pictures.mask.height)
-            pixel &= pictures.mask.At(x, y);
-        if (x < pictures.sprite.width && y < pictures.sprite.height)
-            pixel |= pictures.sprite.At(x, y);
-    }
-    return pixel;
-}
-
 }  // namespace
 
 Image DecodePackedDib(const unsigned char* data, size_t size)
 {
-    if (size < 40 || Le32(data) != 40)
+    if (size < 40 || GetLe(data, 4) != 40)
         return {};
-    int width = static_cast<int>(Le32(data + 4));
-    int height = static_cast<int>(Le32(data + 8));
-    int bits = Le16(data + 14);
-    if (width <= 0 || height <= 0 || Le32(data + 16) != 0 || (bits != 24 && bits != 1))
+    int width = static_cast<int>(GetLe(data + 4, 4));
+    int height = static_cast<int>(GetLe(data + 8, 4));
+    int bits = GetLe(data + 14, 2);
+    if (width <= 0 || height <= 0 || GetLe(data + 16, 4) != 0 || (bits != 24 && bits != 1))
         return {};
-    size_t colours = bits == 1 ? (Le32(data + 32) ? Le32(data + 32) : 2) : 0;
+    size_t colours = bits == 1 ? (GetLe(data + 32, 4) ? GetLe(data + 32, 4) : 2) : 0;
     size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
     size_t offset = 40 + 4 * colours;
     if (offset + stride * height > size)
@@ -109,17 +75,43 @@ Image ReadBmpFile(const std::string& path)
     return DecodePackedDib(bytes.data() + kFileHeader, bytes.size() - kFileHeader);
 }
 
+// A picture that failed to load leaves the memory DC's own 1x1 black bitmap as the layer's source: its one
+// pixel lands where the copy's source origin puts it, (0, -srcY) for the background and (0, 0) for the
+// mask (ANDed: black) and the sprite (ORed: no change).
+uint32_t FramePixel(const Pictures& pictures, int srcY, int x, int y, Surroundings around)
+{
+    if (x >= 700 || y >= 1432)
+        return around.untouched;
+    bool origin = x == 0 && y == 0;
+    int row = srcY + y;
+    const Image& background = pictures.background;
+    uint32_t pixel = around.unreached;
+    if (background.Empty())
+        pixel = origin && srcY == 0 ? 0 : around.unreached;
+    else if (row < background.height && x < background.width)
+        pixel = background.At(x, row);
+    if (y < 716) {
+        if (pictures.mask.Empty())
+            pixel &= origin ? 0 : kWhite;
+        else if (x < pictures.mask.width && y < pictures.mask.height)
+            pixel &= pictures.mask.At(x, y);
+        if (x < pictures.sprite.width && y < pictures.sprite.height)
+            pixel |= pictures.sprite.At(x, y);
+    }
+    return pixel;
+}
+
 Pictures ShippedPictures()
 {
     return Pictures{Load(101), Load(102), Load(103)};
 }
 
-Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height)
+Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height, Surroundings around)
 {
     Image frame(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            frame.At(x, y) = FramePixel(pictures, srcY, x, y);
+            frame.At(x, y) = FramePixel(pictures, srcY, x, y, around);
     }
     return frame;
 }
@@ -156,18 +148,18 @@ Image ShippedIcon()
 {
     const unsigned char* group = nullptr;
     size_t groupSize = 0;
-    if (!Resource(32512, RT_GROUP_ICON, group, groupSize) || groupSize < 6 + 14 || Le16(group + 4) == 0)
+    if (!Resource(32512, RT_GROUP_ICON, group, groupSize) || groupSize < 6 + 14 || GetLe(group + 4, 2) == 0)
         return {};
     const unsigned char* data = nullptr;
     size_t size = 0;
-    if (!Resource(Le16(group + 6 + 12), RT_ICON, data, size) || size < 40 || Le32(data) != 40)
+    if (!Resource(GetLe(group + 6 + 12, 2), RT_ICON, data, size) || size < 40 || GetLe(data, 4) != 40)
         return {};
-    int width = static_cast<int>(Le32(data + 4));
-    int height = static_cast<int>(Le32(data + 8)) / 2;  // the colour rows and then the AND mask's
-    int bits = Le16(data + 14);
+    int width = static_cast<int>(GetLe(data + 4, 4));
+    int height = static_cast<int>(GetLe(data + 8, 4)) / 2;  // the colour rows and then the AND mask's
+    int bits = GetLe(data + 14, 2);
     if (width <= 0 || height <= 0 || (bits != 4 && bits != 8))
         return {};
-    size_t colours = Le32(data + 32) ? Le32(data + 32) : (size_t{1} << bits);
+    size_t colours = GetLe(data + 32, 4) ? GetLe(data + 32, 4) : (size_t{1} << bits);
     size_t colourStride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
     size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
     const unsigned char* rows = data + 40 + 4 * colours;
@@ -196,11 +188,11 @@ std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
         std::memcmp(data + 8, "WAVE", 4) != 0)
         return {};
     for (size_t at = 12; at + 8 <= size;) {
-        uint32_t length = Le32(data + at + 4);
+        uint32_t length = GetLe(data + at + 4, 4);
         const unsigned char* body = data + at + 8;
         if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16) {
-            channels = Le16(body + 2);
-            sampleRate = static_cast<int>(Le32(body + 4));
+            channels = GetLe(body + 2, 2);
+            sampleRate = static_cast<int>(GetLe(body + 4, 4));
         } else if (std::memcmp(data + at, "data", 4) == 0) {
             return std::vector<unsigned char>(body, body + std::min<size_t>(length, size - at - 8));
         }

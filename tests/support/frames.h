@@ -1,8 +1,7 @@
-// The oracle of the tests that run the whole program: the shipped pictures, read from the program's own
-// resource table by a decoder of our own (not the layer's), and the frame that composing them gives for a
-// scroll offset and a client size: background from row srcY, mask ANDed and sprite ORed over the top-left
-// 700x716, white where the background does not reach, and the class's white beyond the 700x1432 that a tick
-// presents.
+// The tests' one frame oracle: the frame that composing pictures gives for a scroll offset and a client
+// size (background from row srcY, mask ANDed and sprite ORed over the top-left 700x716), for the shipped
+// pictures, read from the program's own resource table by a decoder of our own (not the layer's), or for a
+// test's own.
 #pragma once
 
 #include "support/image.h"
@@ -28,7 +27,16 @@ Image ReadBmpFile(const std::string& path);
 // Resources 101, 102 and 103 of the linked resource table.
 Pictures ShippedPictures();
 
-Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height);
+// What a frame holds where no picture reaches: `unreached` below the background's last row (the white of
+// the tick's clear; black in the first frame on a new back buffer), `untouched` beyond the 700x1432 a tick
+// presents (the class's white, or whatever the window showed before).
+struct Surroundings {
+    uint32_t unreached = 0xFFFFFF;
+    uint32_t untouched = 0xFFFFFF;
+};
+
+uint32_t FramePixel(const Pictures& pictures, int srcY, int x, int y, Surroundings around = {});
+Image ComposeFrame(const Pictures& pictures, int srcY, int width, int height, Surroundings around = {});
 
 // The scroll offset 0..716 whose frame `capture` shows exactly, or -1.
 int FindSrcY(const Pictures& pictures, const Image& capture);

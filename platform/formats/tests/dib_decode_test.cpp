@@ -1,6 +1,8 @@
 // Packed DIB decoding: the forms the program stores, the optional ones, and a table of malformed data.
 #include "formats/dib_decode.h"
 #include "gdi32/gdi_internal.h"
+#include "support/bitmap.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
+using support::PutLe;
 
 struct Header {
     uint32_t size = 40;
@@ -23,35 +26,29 @@ struct Header {
     uint32_t clrUsed = 0;
 };
 
-void Put(Bytes& b, uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // Header, colour table (0x00RRGGBB values stored as blue, green, red, 0) and the rows as stored; a later
 // header version's extra fields are zero but for the masks given.
 Bytes Dib(const Header& h, const std::vector<uint32_t>& palette, const Bytes& rows,
           const std::vector<uint32_t>& masks = {})
 {
     Bytes b;
-    Put(b, h.size, 4);
-    Put(b, static_cast<uint32_t>(h.width), 4);
-    Put(b, static_cast<uint32_t>(h.height), 4);
-    Put(b, h.planes, 2);
-    Put(b, h.bitCount, 2);
-    Put(b, h.compression, 4);
-    Put(b, static_cast<uint32_t>(rows.size()), 4);
-    Put(b, 3780, 4);
-    Put(b, 3780, 4);
-    Put(b, h.clrUsed, 4);
-    Put(b, 0, 4);
+    PutLe(b, h.size, 4);
+    PutLe(b, static_cast<uint32_t>(h.width), 4);
+    PutLe(b, static_cast<uint32_t>(h.height), 4);
+    PutLe(b, h.planes, 2);
+    PutLe(b, h.bitCount, 2);
+    PutLe(b, h.compression, 4);
+    PutLe(b, static_cast<uint32_t>(rows.size()), 4);
+    PutLe(b, 3780, 4);
+    PutLe(b, 3780, 4);
+    PutLe(b, h.clrUsed, 4);
+    PutLe(b, 0, 4);
     for (uint32_t m : masks)
-        Put(b, m, 4);
+        PutLe(b, m, 4);
     if (h.size > 40 && h.size <= 124)
         b.resize(std::max<size_t>(b.size(), h.size), 0);
     for (uint32_t c : palette)
-        Put(b, c, 4);
+        PutLe(b, c, 4);
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }
@@ -61,38 +58,15 @@ Bytes CoreDib(uint16_t width, uint16_t height, uint16_t bitCount, const std::vec
               const Bytes& rows)
 {
     Bytes b;
-    Put(b, 12, 4);
-    Put(b, width, 2);
-    Put(b, height, 2);
-    Put(b, 1, 2);
-    Put(b, bitCount, 2);
+    PutLe(b, 12, 4);
+    PutLe(b, width, 2);
+    PutLe(b, height, 2);
+    PutLe(b, 1, 2);
+    PutLe(b, bitCount, 2);
     for (uint32_t c : palette)
-        Put(b, c, 3);
+        PutLe(b, c, 3);
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
-}
-
-// The bitmap's pixels, top-down: XRGB values, or 0/1 per pixel for a monochrome one.
-std::vector<uint32_t> Pixels(HBITMAP hbm, int& bitsPerPixel)
-{
-    GdiPixels bits;
-    if (!GdiBitmapBits(hbm, bits))
-        return {};
-    bitsPerPixel = bits.bitsPerPixel;
-    std::vector<uint32_t> out;
-    for (int y = 0; y < bits.height; ++y) {
-        const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
-        for (int x = 0; x < bits.width; ++x) {
-            if (bits.bitsPerPixel == 1) {
-                out.push_back((row[x / 8] >> (7 - x % 8)) & 1);
-            } else {
-                uint32_t p;
-                std::memcpy(&p, row + 4 * x, 4);
-                out.push_back(p);
-            }
-        }
-    }
-    return out;
 }
 
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, K = 0x000000, W = 0xFFFFFF;
@@ -147,8 +121,8 @@ Bytes Mask1(uint32_t colour0 = K, uint32_t colour1 = W)
     return Dib({40, 10, 2, 1, 1, 0, 2}, {colour0, colour1}, rows);
 }
 
-const std::vector<uint32_t> kMaskTop = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
-const std::vector<uint32_t> kMaskBottom = {1, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+const std::vector<uint32_t> kMaskTop = {K, K, K, K, K, K, K, K, W, W};
+const std::vector<uint32_t> kMaskBottom = {W, K, W, W, K, K, K, K, K, W};
 
 std::vector<uint32_t> Concat(std::vector<uint32_t> a, const std::vector<uint32_t>& b)
 {
@@ -206,9 +180,9 @@ TEST(Dib, DecodesEachSupportedForm)
         {"1-bit black and white", Mask1(), 1, Concat(kMaskTop, kMaskBottom)},
         {"1-bit black and white, table in the reserved byte", Mask1(0xAA000000, 0x55FFFFFF), 1,
          Concat(kMaskTop, kMaskBottom)},
-        {"1-bit white and black", Mask1(W, K), 1, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0}},
+        {"1-bit white and black", Mask1(W, K), 1, {W, W, W, W, W, W, W, W, K, K, K, W, K, K, W, W, W, W, W, K}},
         {"1-bit in colours", Dib({40, 3, 1, 1, 1, 0, 2}, {R, B}, {0b01000000, 0, 0, 0}), 32, {R, B, R}},
-        {"1-bit, implied table of two", Dib({40, 2, 1, 1, 1}, {K, W}, {0b01000000, 0, 0, 0}), 1, {0, 1}},
+        {"1-bit, implied table of two", Dib({40, 2, 1, 1, 1}, {K, W}, {0b01000000, 0, 0, 0}), 1, {K, W}},
         {"1-bit, a table of one", Dib({40, 2, 1, 1, 1, 0, 1}, {W}, {0b01000000, 0, 0, 0}), 32, {W, K}},
         {"4-bit", Dib({40, 3, 1, 1, 4, 0, 3}, {R, G, B}, {0x12, 0x0F, 0, 0}), 32, {G, B, R}},
         {"8-bit, index past the table is black", Dib({40, 3, 1, 1, 8, 0, 2}, {R, G}, {1, 0, 7, 0}), 32, {G, R, K}},
@@ -241,7 +215,7 @@ TEST(Dib, DecodesEachSupportedForm)
          32,
          {0x030201}},
         {"core header, 24-bit", CoreDib(2, 1, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0}), 32, {0x030201, 0x060504}},
-        {"core header, black and white", CoreDib(2, 1, 1, {K, W}, {0b01000000, 0, 0, 0}), 1, {0, 1}},
+        {"core header, black and white", CoreDib(2, 1, 1, {K, W}, {0b01000000, 0, 0, 0}), 1, {K, W}},
         {"core header, 8-bit", CoreDib(2, 1, 8, core256, {1, 255, 0, 0}), 32, {R, B}},
         // Bottom row: a run of three and an end of line; top row: three as they are, padded, then the end.
         {"RLE8 runs and literals",
@@ -264,7 +238,7 @@ TEST(Dib, DecodesEachSupportedForm)
         HBITMAP hbm = GdiBitmapFromPackedDib(c.dib.data(), c.dib.size());
         ASSERT_NE(hbm, nullptr);
         int bitsPerPixel = 0;
-        EXPECT_EQ(Pixels(hbm, bitsPerPixel), c.pixels);
+        EXPECT_EQ(support::BitmapImage(hbm, &bitsPerPixel).pixels, c.pixels);
         EXPECT_EQ(bitsPerPixel, c.bitsPerPixel);
         EXPECT_TRUE(DeleteObject(hbm));
         EXPECT_EQ(GdiLiveObjects(), live);

@@ -1,5 +1,6 @@
 // Icon images as tools save them: what shows of each, and the reason for those the layer cannot show.
 #include "formats/icon_image.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,21 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put(Bytes& b, uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using support::Bytes;
+using support::PutLe;
 
 // A one-row 32-bit icon image (2 wide unless given): its info header (twice the height), the row as stored,
 // then the mask if given.
 Bytes Image32(const Bytes& row, const Bytes& mask, uint32_t width = 2)
 {
     Bytes b;
-    Put(b, 40, 4);
-    Put(b, width, 4);
-    Put(b, 2, 4);
-    Put(b, 1, 2);
-    Put(b, 32, 2);
+    PutLe(b, 40, 4);
+    PutLe(b, width, 4);
+    PutLe(b, 2, 4);
+    PutLe(b, 1, 2);
+    PutLe(b, 32, 2);
     for (int i = 0; i < 6; ++i)
-        Put(b, 0, 4);
+        PutLe(b, 0, 4);
     b.insert(b.end(), row.begin(), row.end());
     b.insert(b.end(), mask.begin(), mask.end());
     return b;

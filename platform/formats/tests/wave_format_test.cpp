@@ -1,12 +1,14 @@
 // RIFF WAVE parsing: the layouts a sound may come in, and a table of malformed ones.
 #include "formats/wave_format.h"
-#include "winmm/tests/wave_builder.h"
+#include "support/wave.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace wave;
+using namespace support::wave;
+using support::Bytes;
+using support::PutLe;
 
 namespace {
 
@@ -17,8 +19,8 @@ const Bytes kFormat = Format(2, 8000, 16);
 Bytes Extensible(const Bytes& subFormat)
 {
     Bytes b = Format(2, 44100, 16, 0xFFFE, -1, 22);
-    Put(b, 16, 2);  // valid bits
-    Put(b, 3, 4);   // channel mask
+    PutLe(b, 16, 2);  // valid bits
+    PutLe(b, 3, 4);   // channel mask
     b.insert(b.end(), subFormat.begin(), subFormat.end());
     return b;
 }

@@ -6,6 +6,7 @@
 #include "kernel32/module_resources.h"
 #include "formats/icon_image.h"
 #include "user32/icons.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,21 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put(Bytes& b, uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using support::Bytes;
+using support::PutLe;
 
 Bytes InfoHeader(int width, int height, int bitCount, int colours)
 {
     Bytes b;
-    Put(b, 40, 4);
-    Put(b, static_cast<uint32_t>(width), 4);
-    Put(b, static_cast<uint32_t>(height), 4);
-    Put(b, 1, 2);
-    Put(b, bitCount, 2);
+    PutLe(b, 40, 4);
+    PutLe(b, static_cast<uint32_t>(width), 4);
+    PutLe(b, static_cast<uint32_t>(height), 4);
+    PutLe(b, 1, 2);
+    PutLe(b, bitCount, 2);
     for (int i = 0; i < 4; ++i)
-        Put(b, 0, 4);
-    Put(b, colours, 4);
-    Put(b, 0, 4);
+        PutLe(b, 0, 4);
+    PutLe(b, colours, 4);
+    PutLe(b, 0, 4);
     return b;
 }
 
@@ -61,15 +57,15 @@ const Bytes kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};
 Bytes Group(std::initializer_list<std::tuple<int, int, int, int>> entries)  // width, height, bits, id
 {
     Bytes b;
-    Put(b, 0, 2);
-    Put(b, 1, 2);
-    Put(b, static_cast<uint32_t>(entries.size()), 2);
+    PutLe(b, 0, 2);
+    PutLe(b, 1, 2);
+    PutLe(b, static_cast<uint32_t>(entries.size()), 2);
     for (auto [w, h, bits, id] : entries) {
         b.insert(b.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(h), 0, 0});
-        Put(b, 1, 2);
-        Put(b, bits, 2);
-        Put(b, 100, 4);
-        Put(b, id, 2);
+        PutLe(b, 1, 2);
+        PutLe(b, bits, 2);
+        PutLe(b, 100, 4);
+        PutLe(b, id, 2);
     }
     return b;
 }

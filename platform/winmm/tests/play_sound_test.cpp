@@ -4,14 +4,15 @@
 
 #include "host/headless/audio_capture.h"
 #include "kernel32/module_resources.h"
-#include "wave_builder.h"
+#include "support/wave.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-using namespace wave;
+using namespace support::wave;
+using support::Bytes;
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "resource_pack.h"
 
 #include "formats/icon_image.h"
-#include "media_forms.h"
+#include "support/bytes.h"
+#include "support/media_forms.h"
 #include "packaging/png.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +17,23 @@ using namespace rcpack;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, static_cast<uint16_t>(v));
-    Put16(b, static_cast<uint16_t>(v >> 16));
-}
+using support::Bytes;
+using support::PutLe;
 
 // A 1x1 24-bit .bmp: file header, info header, one padded row.
 Bytes TinyBmp()
 {
     Bytes b = {'B', 'M'};
-    Put32(b, 14 + 40 + 4);
-    Put32(b, 0);
-    Put32(b, 14 + 40);
-    Put32(b, 40);
-    Put32(b, 1);
-    Put32(b, 1);
-    Put16(b, 1);
-    Put16(b, 24);
+    PutLe(b, 14 + 40 + 4, 4);
+    PutLe(b, 0, 4);
+    PutLe(b, 14 + 40, 4);
+    PutLe(b, 40, 4);
+    PutLe(b, 1, 4);
+    PutLe(b, 1, 4);
+    PutLe(b, 1, 2);
+    PutLe(b, 24, 2);
     for (int i = 0; i < 6; ++i)
-        Put32(b, 0);
+        PutLe(b, 0, 4);
     b.insert(b.end(), {0x11, 0x22, 0x33, 0x00});
     return b;
 }
@@ -54,14 +44,14 @@ Bytes IconDib(int width, int height, int bitCount, const Bytes& table, const Byt
               uint32_t compression = 0)
 {
     Bytes b;
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(width));
-    Put32(b, static_cast<uint32_t>(height * 2));
-    Put16(b, 1);
-    Put16(b, static_cast<uint16_t>(bitCount));
-    Put32(b, compression);
+    PutLe(b, 40, 4);
+    PutLe(b, static_cast<uint32_t>(width), 4);
+    PutLe(b, static_cast<uint32_t>(height * 2), 4);
+    PutLe(b, 1, 2);
+    PutLe(b, static_cast<uint16_t>(bitCount), 2);
+    PutLe(b, compression, 4);
     for (int i = 0; i < 5; ++i)
-        Put32(b, i == 3 ? static_cast<uint32_t>(table.size() / 4) : 0);
+        PutLe(b, i == 3 ? static_cast<uint32_t>(table.size() / 4) : 0, 4);
     b.insert(b.end(), table.begin(), table.end());
     b.insert(b.end(), rows.begin(), rows.end());
     if (mask)
@@ -73,17 +63,17 @@ Bytes IconDib(int width, int height, int bitCount, const Bytes& table, const Byt
 Bytes Ico(const std::vector<Bytes>& images, const std::vector<std::pair<uint8_t, uint16_t>>& entries)
 {
     Bytes b;
-    Put16(b, 0);
-    Put16(b, 1);
-    Put16(b, static_cast<uint16_t>(images.size()));
+    PutLe(b, 0, 2);
+    PutLe(b, 1, 2);
+    PutLe(b, static_cast<uint16_t>(images.size()), 2);
     uint32_t at = static_cast<uint32_t>(6 + 16 * images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         auto [side, bits] = entries[i];
         b.insert(b.end(), {side, side, static_cast<uint8_t>(bits == 4 ? 16 : 0), 0});
-        Put16(b, bits ? 1 : 0);
-        Put16(b, bits);
-        Put32(b, static_cast<uint32_t>(images[i].size()));
-        Put32(b, at);
+        PutLe(b, bits ? 1 : 0, 2);
+        PutLe(b, bits, 2);
+        PutLe(b, static_cast<uint32_t>(images[i].size()), 4);
+        PutLe(b, at, 4);
         at += static_cast<uint32_t>(images[i].size());
     }
     for (const Bytes& image : images)

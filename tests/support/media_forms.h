@@ -3,7 +3,9 @@
 // original: the tests load these and expect to see and hear that.
 #pragma once
 
+#include "support/bytes.h"
 #include "support/image.h"
+#include "support/wave.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,14 +14,9 @@
 
 namespace media_forms {
 
-using Bytes = std::vector<uint8_t>;
+using support::Bytes;
 using support::Image;
-
-inline void Put(Bytes& b, uint64_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using support::PutLe;
 
 struct DibForm {
     const char* name;
@@ -242,10 +239,10 @@ inline Bytes WriteBmp(const Image& picture, const DibForm& form, Image& shown)
                 indices.push_back(index);
                 shown.At(x, y) = table.table[index];
             } else if (form.bitCount == 24) {
-                Put(row, c, 3);
+                PutLe(row, c, 3);
                 shown.At(x, y) = c;
             } else if (form.bitCount == 32 && form.compression == 0) {
-                Put(row, c | 0xFF000000u, 4);  // alpha, which the loader leaves out
+                PutLe(row, c | 0xFF000000u, 4);  // alpha, which the loader leaves out
                 shown.At(x, y) = c;
             } else {
                 uint32_t stored = 0, seen = 0;
@@ -255,7 +252,7 @@ inline Bytes WriteBmp(const Image& picture, const DibForm& form, Image& shown)
                     stored |= v << shifts[k];
                     seen |= Widen(v, widths[k]) << (16 - 8 * k);
                 }
-                Put(row, stored, form.bitCount / 8);
+                PutLe(row, stored, form.bitCount / 8);
                 shown.At(x, y) = seen;
             }
         }
@@ -276,35 +273,35 @@ inline Bytes WriteBmp(const Image& picture, const DibForm& form, Image& shown)
 
     Bytes dib;
     if (core) {
-        Put(dib, 12, 4);
-        Put(dib, picture.width, 2);
-        Put(dib, picture.height, 2);
-        Put(dib, 1, 2);
-        Put(dib, form.bitCount, 2);
+        PutLe(dib, 12, 4);
+        PutLe(dib, picture.width, 2);
+        PutLe(dib, picture.height, 2);
+        PutLe(dib, 1, 2);
+        PutLe(dib, form.bitCount, 2);
     } else {
-        Put(dib, form.header, 4);
-        Put(dib, static_cast<uint32_t>(picture.width), 4);
-        Put(dib, static_cast<uint32_t>(form.topDown ? -picture.height : picture.height), 4);
-        Put(dib, 1, 2);
-        Put(dib, form.bitCount, 2);
-        Put(dib, form.compression, 4);
-        Put(dib, pixels.size(), 4);
-        Put(dib, 2835, 4);
-        Put(dib, 2835, 4);
-        Put(dib, indexed && table.table.size() < (1u << form.bitCount) ? table.table.size() : 0, 4);
-        Put(dib, 0, 4);
+        PutLe(dib, form.header, 4);
+        PutLe(dib, static_cast<uint32_t>(picture.width), 4);
+        PutLe(dib, static_cast<uint32_t>(form.topDown ? -picture.height : picture.height), 4);
+        PutLe(dib, 1, 2);
+        PutLe(dib, form.bitCount, 2);
+        PutLe(dib, form.compression, 4);
+        PutLe(dib, pixels.size(), 4);
+        PutLe(dib, 2835, 4);
+        PutLe(dib, 2835, 4);
+        PutLe(dib, indexed && table.table.size() < (1u << form.bitCount) ? table.table.size() : 0, 4);
+        PutLe(dib, 0, 4);
         if (form.compression == 3 || form.header > 40)
             for (uint32_t m : form.masks)
-                Put(dib, m, 4);
+                PutLe(dib, m, 4);
         dib.resize(std::max<size_t>(dib.size(), form.header), 0);
     }
     for (uint32_t c : table.table)
-        Put(dib, c, core ? 3 : 4);
+        PutLe(dib, c, core ? 3 : 4);
 
     Bytes file = {'B', 'M'};
-    Put(file, 14 + dib.size() + pixels.size(), 4);
-    Put(file, 0, 4);
-    Put(file, 14 + dib.size(), 4);
+    PutLe(file, 14 + dib.size() + pixels.size(), 4);
+    PutLe(file, 0, 4);
+    PutLe(file, 14 + dib.size(), 4);
     file.insert(file.end(), dib.begin(), dib.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
@@ -344,7 +341,7 @@ inline Bytes WriteWave(const std::vector<int16_t>& samples, const WaveForm& form
             sides[0] = (sides[0] + sides[1]) / 2;
         for (int c = 0; c < form.channels; ++c) {
             if (form.bits == 16) {
-                Put(data, static_cast<uint16_t>(sides[c]), 2);
+                PutLe(data, static_cast<uint16_t>(sides[c]), 2);
                 heard.push_back(static_cast<int16_t>(sides[c]));
             } else {
                 uint8_t u = static_cast<uint8_t>((sides[c] >> 8) + 128);  // 8-bit samples are unsigned
@@ -353,32 +350,15 @@ inline Bytes WriteWave(const std::vector<int16_t>& samples, const WaveForm& form
             }
         }
     }
-    const int align = form.channels * form.bits / 8;
-    Bytes fmt;
-    Put(fmt, form.extensible ? 0xFFFE : 1, 2);
-    Put(fmt, form.channels, 2);
-    Put(fmt, form.rate, 4);
-    Put(fmt, form.rate * align, 4);
-    Put(fmt, align, 2);
-    Put(fmt, form.bits, 2);
+    Bytes fmt = support::wave::Format(form.channels, form.rate, form.bits, form.extensible ? 0xFFFE : 1, -1,
+                                      form.extensible ? 22 : -1);
     if (form.extensible) {
-        Put(fmt, 22, 2);
-        Put(fmt, form.bits, 2);                       // valid bits
-        Put(fmt, form.channels == 1 ? 0x4 : 0x3, 4);  // front centre, or front left and right
+        PutLe(fmt, form.bits, 2);                       // valid bits
+        PutLe(fmt, form.channels == 1 ? 0x4 : 0x3, 4);  // front centre, or front left and right
         const uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
         fmt.insert(fmt.end(), pcm, pcm + 16);
     }
-    Bytes file = {'R', 'I', 'F', 'F'};
-    Put(file, 4 + 8 + fmt.size() + 8 + data.size() + data.size() % 2, 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put(file, fmt.size(), 4);
-    file.insert(file.end(), fmt.begin(), fmt.end());
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    Put(file, data.size(), 4);
-    file.insert(file.end(), data.begin(), data.end());
-    if (data.size() % 2)
-        file.push_back(0);
-    return file;
+    return support::wave::Riff({support::wave::Chunk("fmt ", fmt), support::wave::Chunk("data", data)});
 }
 
 }  // namespace media_forms
