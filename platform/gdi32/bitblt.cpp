@@ -30,16 +30,33 @@ void Clip(int64_t& x, int64_t& y, int64_t& ox, int64_t& oy, int64_t& w, int64_t&
     h = std::min(h, limitH - y);
 }
 
-constexpr uint8_t kSrcCopy = SRCCOPY >> 16;
-constexpr uint8_t kPatCopy = PATCOPY >> 16;
+// A DC's pixels for clipping: a memory DC's bitmap's size and form, its bits not had yet (they may have
+// layers to carry out, which the blit itself may make pointless); a surface's pixels.
+GdiPixels Shape(const GdiDc& dc, bool drawing)
+{
+    if (!dc.memory)
+        return GdiDcPixels(dc, GdiUse::Read);
+    const GdiBitmap& bitmap = *GdiFindBitmap(dc.bitmap);
+    if (drawing && dc.bitmap == GdiStockBitmap())
+        return GdiPixels{nullptr, 0, 0, 0, 1};
+    return GdiPixels{nullptr, bitmap.width, bitmap.height, bitmap.pitch, bitmap.bitsPerPixel};
+}
+
+// The blit carried out on pixels had through the gate, where the layers did not take it.
+void Carry(GdiBlit& blit, uint32_t srcBitmap)
+{
+    if (srcBitmap)
+        blit.src = GdiBitmapPixels(srcBitmap, GdiUse::Read);
+    GdiRasterize(blit);
+}
 
 // Tells the surface's owner of what changed, and only of that.
-void DrawOnSurface(GdiDc& dst, GdiKnownFill& known, GdiBlit& blit, uint32_t srcBitmap)
+void DrawOnSurface(GdiDc& dst, GdiRememberedFill& fill, GdiBlit& blit, uint32_t srcBitmap)
 {
     if (GdiDeferLayer(blit, 0, srcBitmap))
-        GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);  // shown from the layers
-    else if (GdiBeforeDrawing(known, blit.dst.width, blit.dst.height, blit))
-        GdiRasterize(blit);
+        GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);  // shown from the layers
+    else if (GdiBeforeDrawing(fill, GdiSurfaceFills(), blit.dst.width, blit.dst.height, blit))
+        Carry(blit, srcBitmap);
     else
         return;
     if (dst.drawn)
@@ -70,10 +87,10 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
         sy += h;
         h = -h;
     }
-    blit.dst = GdiDcPixels(*dst, true, false);
+    blit.dst = Shape(*dst, true);
     Clip(dx, dy, sx, sy, w, h, blit.dst.width, blit.dst.height);
     if (src) {
-        blit.src = GdiDcPixels(*src, false, false);  // the pending layers are for GdiDeferLayer to judge
+        blit.src = Shape(*src, false);
         Clip(sx, sy, dx, dy, w, h, blit.src.width, blit.src.height);
     }
     if (GdiRopUsesPattern(blit.rop3)) {
@@ -101,59 +118,47 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
     blit.height = static_cast<int>(h);
     const uint32_t srcBitmap = src && src->memory ? src->bitmap : 0;
     if (dst->memory) {
+        if (GdiDeferLayer(blit, dst->bitmap, srcBitmap))
+            return TRUE;
+        blit.dst = GdiBitmapPixels(dst->bitmap, GdiUse::Draw);
         GdiBitmap& bitmap = *GdiFindBitmap(dst->bitmap);
-        if (!GdiDeferLayer(blit, dst->bitmap, srcBitmap) &&
-            GdiBeforeDrawing(bitmap.fill, bitmap.width, bitmap.height, blit))
-            GdiRasterize(blit);
+        if (GdiBeforeDrawing(bitmap.fill, GdiBitmapFills(), bitmap.width, bitmap.height, blit))
+            Carry(blit, srcBitmap);
         return TRUE;
     }
-    GdiKnownFill& known = GdiSurfaceFill(*dst, blit.dst);
-    if (srcBitmap && blit.rop3 == kSrcCopy && known.known && GdiFastPaths()) {
+    GdiRememberedFill& fill = GdiSurfaceFill(*dst, blit.dst);
+    if (srcBitmap && blit.rop3 == kSrcCopy && fill.remembered && GdiSurfaceFills() && GdiBitmapFills() &&
+        GdiFastPaths()) {
         // The source's rows that hold nothing but the fill the surface also holds are a fill here.
         const GdiBitmap& from = *GdiFindBitmap(srcBitmap);
-        RECT pending;
-        const bool layers = GdiLayersArea(srcBitmap, pending);
-        const int rows = GdiKnownFrom(from.fill, layers ? &pending : nullptr, blit.srcY, blit.height);
-        if (rows < blit.height && from.bitsPerPixel == 32 && from.fill.pixel == known.pixel) {
+        const int rows = GdiFillFrom(from, blit.srcY, blit.height);
+        if (rows < blit.height && from.bitsPerPixel == 32 && from.fill.pixel == fill.pixel) {
             GdiBlit band = blit;
             band.rop3 = kPatCopy;
             band.src = GdiPixels{};
-            band.pattern = known.pixel;
+            band.pattern = fill.pixel;
             band.dstY += rows;
             band.height -= rows;
-            DrawOnSurface(*dst, known, band, 0);
+            DrawOnSurface(*dst, fill, band, 0);
             blit.height = rows;
         }
     }
     if (blit.height > 0)
-        DrawOnSurface(*dst, known, blit, srcBitmap);
+        DrawOnSurface(*dst, fill, blit, srcBitmap);
     return TRUE;
 }
 
 }  // namespace
 
-GdiPixels GdiDcPixels(const GdiDc& dc, bool forWriting, bool settle)
+GdiPixels GdiDcPixels(const GdiDc& dc, GdiUse use)
 {
-    GdiPixels pixels;
-    if (!dc.memory) {
-        GdiPixels surface = dc.fetch(dc.context);
-        if (surface.bits && surface.width > 0 && surface.height > 0) {
-            pixels = surface;
-            pixels.bitsPerPixel = 32;
-        }
-        return pixels;
-    }
-    GdiBitmap& bitmap = *GdiFindBitmap(dc.bitmap);
-    pixels.bitsPerPixel = bitmap.bitsPerPixel;
-    if (forWriting && dc.bitmap == GdiStockBitmap())
-        return pixels;  // shared by every fresh DC: drawing on it would reach them all
-    if (settle)
-        GdiSettleLayers();
-    pixels.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
-    pixels.width = bitmap.width;
-    pixels.height = bitmap.height;
-    pixels.stride = bitmap.stride;
-    return pixels;
+    if (dc.memory)
+        return GdiBitmapPixels(dc.bitmap, use);
+    GdiPixels surface = dc.fetch(dc.context);
+    if (!surface.bits || surface.width <= 0 || surface.height <= 0)
+        return GdiPixels{};
+    surface.bitsPerPixel = 32;
+    return surface;
 }
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)

@@ -26,16 +26,16 @@ bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixe
 {
     if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32))
         return false;
-    int64_t stride = bitsPerPixel == 32 ? int64_t{width} * 4 : (int64_t{width} + 31) / 32 * 4;
-    if (stride > kMaxBitmapBytes / height)
+    int64_t pitch = bitsPerPixel == 32 ? int64_t{width} * 4 : (int64_t{width} + 31) / 32 * 4;
+    if (pitch > kMaxBitmapBytes / height)
         return false;
-    int64_t bytes = stride * height;
+    int64_t bytes = pitch * height;
     if (!bitmap.bits.Allocate(static_cast<size_t>(bytes)))
         return false;
     bitmap.width = width;
     bitmap.height = height;
     bitmap.bitsPerPixel = bitsPerPixel;
-    bitmap.stride = static_cast<int>(stride);
+    bitmap.pitch = static_cast<int>(pitch);
     return true;
 }
 
@@ -49,14 +49,7 @@ bool GdiBitmapBits(HBITMAP hbm, GdiPixels& out)
     GdiObject* object = GdiFind(HandleValue(hbm));
     if (!object || object->kind != GdiKind::Bitmap || object->stock)
         return false;  // the stock bitmap is shared: nobody writes it
-    GdiBitmap& bitmap = object->bitmap;
-    GdiSettleLayers();  // the caller may read or change the pixels, of this bitmap or of a layer's source
-    bitmap.fill.known = false;
-    out.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
-    out.width = bitmap.width;
-    out.height = bitmap.height;
-    out.bitsPerPixel = bitmap.bitsPerPixel;
-    out.stride = bitmap.stride;
+    out = GdiBitmapPixels(HandleValue(hbm), GdiUse::HandOut);
     return true;
 }
 
@@ -68,15 +61,13 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         return nullptr;
     uint32_t handle = NewBitmap(nWidth, nHeight, static_cast<int>(nBitCount));
     if (handle && lpBits) {
-        GdiBitmap& bitmap = *GdiFindBitmap(handle);
-        bitmap.fill.known = false;
+        const GdiPixels to = GdiBitmapPixels(handle, GdiUse::HandOut);
         // The caller's rows are word-aligned, ours are 4-byte aligned.
         size_t rowBytes = (static_cast<size_t>(nWidth) * nBitCount + 15) / 16 * 2;
         size_t usedBytes = (static_cast<size_t>(nWidth) * nBitCount + 7) / 8;
         const uint8_t* from = static_cast<const uint8_t*>(lpBits);
-        uint8_t* to = reinterpret_cast<uint8_t*>(bitmap.bits.data());
         for (int y = 0; y < nHeight; ++y)
-            std::memcpy(to + static_cast<size_t>(y) * bitmap.stride, from + y * rowBytes, usedBytes);
+            std::memcpy(to.bits + static_cast<size_t>(y) * to.stride, from + y * rowBytes, usedBytes);
     }
     return HandleOf<HBITMAP>(handle);
 }

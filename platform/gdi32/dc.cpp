@@ -27,8 +27,10 @@ BOOL RemoveDc(HDC hdc, bool memory)
     if (!dc || dc->memory != memory)
         return FALSE;
     GdiFindBrush(dc->brush)->selections--;
-    if (dc->memory && dc->bitmap != GdiStockBitmap())
+    if (dc->memory && dc->bitmap != GdiStockBitmap()) {
+        GdiBitmapPixels(dc->bitmap, GdiUse::Deselect);
         GdiFindBitmap(dc->bitmap)->selectedInto = 0;
+    }
     return GdiRemove(handle);
 }
 
@@ -41,6 +43,7 @@ HGDIOBJ SelectBitmap(uint32_t hdc, GdiDc& dc, uint32_t handle, GdiObject& object
     if (!object.stock && object.bitmap.selectedInto)
         return nullptr;  // held by another DC
     uint32_t old = dc.bitmap;
+    GdiBitmapPixels(old, GdiUse::Deselect);
     if (old != GdiStockBitmap())
         GdiFindBitmap(old)->selectedInto = 0;
     if (!object.stock)

@@ -1,17 +1,20 @@
-// What a bitmap or a window surface knows of its own pixels (raster.h): the value of its last fill of all
-// of them and the bounds of what was drawn since. A frame whitens its whole back buffer every tick but draws
+// The fill a bitmap or a window surface remembers of its own pixels (raster.h): the value of its last fill of
+// all of them and the bounds of what was drawn since. A frame whitens its whole back buffer every tick but draws
 // on only part of it, so the whitening writes only that part; and a copy of the back buffer's white rows
 // onto a surface already white there writes nothing, so the display is told of nothing. Every fill is
 // still finished when the call returns.
 //
-// Limits: the bounds are one rectangle; a fill shrinks them only by whole bands across them; the knowledge
-// is dropped when a bitmap's pixels are handed out (GdiBitmapBits), since the caller may write them, and
+// Limits: the bounds are one rectangle; a fill shrinks them only by whole bands across them; the fill is
+// forgotten when a bitmap's pixels are handed out (GdiBitmapBits), since the caller may write them, and
 // when a surface moves, changes size or is invalidated (its host may have lost it).
 #include "gdi32/raster.h"
 
 #include <algorithm>
 
 namespace {
+
+bool g_bitmapFills = true;
+bool g_surfaceFills = true;
 
 bool Covers(const GdiBlit& blit, const RECT& r)
 {
@@ -24,7 +27,7 @@ bool Empty(const RECT& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// A fill of the known value over a band across the whole width of the drawn bounds, at their top or
+// A fill of the remembered value over a band across the whole width of the drawn bounds, at their top or
 // bottom, leaves the bounds smaller.
 void Shrink(RECT& drawn, const GdiBlit& fill)
 {
@@ -41,7 +44,7 @@ void Shrink(RECT& drawn, const GdiBlit& fill)
 
 }  // namespace
 
-void GdiTouch(GdiKnownFill& fill, int x, int y, int width, int height)
+void GdiTouch(GdiRememberedFill& fill, int x, int y, int width, int height)
 {
     RECT& drawn = fill.drawn;
     if (Empty(drawn)) {
@@ -54,24 +57,24 @@ void GdiTouch(GdiKnownFill& fill, int x, int y, int width, int height)
     drawn.bottom = std::max<LONG>(drawn.bottom, y + height);
 }
 
-bool GdiBeforeDrawing(GdiKnownFill& known, int width, int height, GdiBlit& blit)
+bool GdiBeforeDrawing(GdiRememberedFill& fill, bool trim, int width, int height, GdiBlit& blit)
 {
-    const bool fill = !blit.src.bits && !GdiRopUsesDestination(blit.rop3);
-    if (!fill) {
-        GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);
+    const bool filling = !GdiRopUsesSource(blit.rop3) && !GdiRopUsesDestination(blit.rop3);
+    if (!filling) {
+        GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);
         return true;
     }
     const uint32_t value = GdiApplyRop(blit.rop3, blit.pattern, 0, 0);
-    if (known.known && value == known.pixel && GdiFastPaths()) {
+    if (fill.remembered && value == fill.pixel && trim && GdiFastPaths()) {
         // Outside the drawn bounds the pixels hold the value already.
-        const RECT drawn = known.drawn;
+        const RECT drawn = fill.drawn;
         const int left = std::max<int>(blit.dstX, drawn.left), top = std::max<int>(blit.dstY, drawn.top);
         const int right = std::min<int>(blit.dstX + blit.width, drawn.right);
         const int bottom = std::min<int>(blit.dstY + blit.height, drawn.bottom);
         if (Covers(blit, drawn))
-            known.drawn = RECT{};
+            fill.drawn = RECT{};
         else
-            Shrink(known.drawn, blit);
+            Shrink(fill.drawn, blit);
         if (right <= left || bottom <= top)
             return false;
         blit.dstX = left;
@@ -81,29 +84,30 @@ bool GdiBeforeDrawing(GdiKnownFill& known, int width, int height, GdiBlit& blit)
         return true;
     }
     if (Covers(blit, RECT{0, 0, width, height})) {
-        known.known = true;
-        known.pixel = value;
-        known.drawn = RECT{};
+        fill.remembered = true;
+        fill.pixel = value;
+        fill.drawn = RECT{};
         return true;
     }
-    GdiTouch(known, blit.dstX, blit.dstY, blit.width, blit.height);
+    GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);
     return true;
 }
 
-int GdiKnownFrom(const GdiKnownFill& known, const RECT* pending, int y, int height)
+int GdiFillFrom(const GdiBitmap& bitmap, int y, int height)
 {
-    if (!known.known)
+    const GdiRememberedFill& fill = bitmap.fill;
+    if (!fill.remembered)
         return height;
-    int end = Empty(known.drawn) ? 0 : known.drawn.bottom;
-    if (pending)
-        end = std::max<int>(end, pending->bottom);
+    int end = Empty(fill.drawn) ? 0 : fill.drawn.bottom;
+    if (bitmap.layers.count)
+        end = std::max<int>(end, bitmap.layers.area.bottom);
     return std::clamp(end - y, 0, height);
 }
 
-GdiKnownFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels)
+GdiRememberedFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels)
 {
     if (dc.fillBits != pixels.bits || dc.fillWidth != pixels.width || dc.fillHeight != pixels.height) {
-        dc.fill = GdiKnownFill{false};
+        dc.fill = GdiRememberedFill{};
         dc.fillBits = pixels.bits;
         dc.fillWidth = pixels.width;
         dc.fillHeight = pixels.height;
@@ -114,5 +118,25 @@ GdiKnownFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels)
 void GdiForgetSurface(HDC hdc)
 {
     if (GdiDc* dc = GdiFindDc(HandleValue(hdc)))
-        dc->fill = GdiKnownFill{false};
+        dc->fill = GdiRememberedFill{};
+}
+
+void GdiSetBitmapFills(bool enabled)
+{
+    g_bitmapFills = enabled;
+}
+
+bool GdiBitmapFills()
+{
+    return g_bitmapFills;
+}
+
+void GdiSetSurfaceFills(bool enabled)
+{
+    g_surfaceFills = enabled;
+}
+
+bool GdiSurfaceFills()
+{
+    return g_surfaceFills;
 }

@@ -153,7 +153,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho)
     case GdiKind::Bitmap:
         if (object->bitmap.selectedInto)
             return FALSE;
-        GdiSettleLayers();  // it may be one of their sources
+        GdiBitmapPixels(handle, GdiUse::Delete);  // it may be the source of layers pending elsewhere
         break;
     case GdiKind::Brush:
         if (object->brush.selections)

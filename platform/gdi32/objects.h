@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/handle_table.h"
+#include "gdi32/blit.h"
 #include "gdi32/gdi_internal.h"
 #include "gdi32/pixel_memory.h"
 
@@ -14,22 +15,33 @@
 
 enum class GdiKind { Bitmap, Brush, Dc };
 
-// While `known`, every pixel outside `drawn` is `pixel`, the value of the last fill of all the pixels, so
-// that such a fill need write only inside (known_fill.cpp).
-struct GdiKnownFill {
-    bool known = true;
+// A fill remembered (known_fill.cpp): while `remembered`, every pixel outside `drawn` is `pixel`, the value
+// of the last fill of them all, so that such a fill need write only inside.
+struct GdiRememberedFill {
+    bool remembered = false;
     uint32_t pixel = 0;
     RECT drawn{};
+};
+
+// Operations kept on a bitmap instead of carried out (pending.cpp): a copy from another bitmap over `area`,
+// then up to two more from other bitmaps inside it. Its pixels hold none of them yet.
+struct GdiLayers {
+    static constexpr int kMax = 3;
+    int count = 0;  // 0: nothing pending
+    GdiBlit blits[kMax];
+    uint32_t sources[kMax] = {};
+    RECT area{};
 };
 
 struct GdiBitmap {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;  // 1 or 32
-    int stride = 0;        // bytes, a multiple of 4
-    PixelMemory bits;
-    uint32_t selectedInto = 0;  // the memory DC holding it; the stock bitmap tracks none
-    GdiKnownFill fill;          // a new bitmap is black
+    int bitsPerPixel = 0;                        // 1 or 32
+    int pitch = 0;                               // bytes, a multiple of 4
+    PixelMemory bits;                            // reached only through GdiBitmapPixels
+    uint32_t selectedInto = 0;                   // the memory DC holding it; the stock bitmap tracks none
+    GdiRememberedFill fill{.remembered = true};  // a new bitmap is black
+    GdiLayers layers;
 };
 
 struct GdiBrush {
@@ -47,7 +59,7 @@ struct GdiDc {
     SurfaceFetch fetch = nullptr;  // surface DCs
     SurfaceDrawn drawn = nullptr;
     void* context = nullptr;
-    GdiKnownFill fill{false};  // of the surface last fetched, at `fillBits`, `fillWidth` x `fillHeight`
+    GdiRememberedFill fill;  // of the surface last fetched, at `fillBits`, `fillWidth` x `fillHeight`
     const uint8_t* fillBits = nullptr;
     int fillWidth = 0, fillHeight = 0;
 };
@@ -70,6 +82,20 @@ bool GdiRemove(uint32_t handle);
 
 uint32_t GdiStockBitmap();
 uint32_t GdiStockBrush(int index);
+
+// What a caller does with a bitmap's pixels, which decides what pending work is settled first.
+enum class GdiUse {
+    Read,      // gdi32 reads them
+    Draw,      // gdi32 changes them, and tells the remembered fill where
+    HandOut,   // someone else may read and change them: no fill is remembered after
+    Deselect,  // it leaves its DC: nothing stays pending on it
+    Delete,    // it is about to be freed: nothing pending reads it
+};
+
+// The one way to a bitmap's pixels, for reading, drawing, selection and deletion alike (pending.cpp): what
+// is pending on the bitmap is carried out first, and, where `use` may change or free its pixels, what is
+// pending elsewhere that reads them. The stock bitmap gives nothing to draw on, only 1x1 black to read.
+GdiPixels GdiBitmapPixels(uint32_t bitmap, GdiUse use);
 
 // A bitmap record of the given form with zeroed bits; false when the size is not positive or is too large.
 bool GdiAllocateBitmap(GdiBitmap& bitmap, int width, int height, int bitsPerPixel);

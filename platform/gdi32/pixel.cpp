@@ -24,7 +24,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
     GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
-    GdiPixels pixels = GdiDcPixels(*dc, false);
+    GdiPixels pixels = GdiDcPixels(*dc, GdiUse::Read);
     if (!Inside(pixels, x, y))
         return CLR_INVALID;
     const uint8_t* at = PixelAddress(pixels, x, y);
@@ -40,7 +40,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
     GdiDc* dc = GdiFindDc(HandleValue(hdc));
     if (!dc)
         return CLR_INVALID;
-    GdiPixels pixels = GdiDcPixels(*dc, true);
+    GdiPixels pixels = GdiDcPixels(*dc, GdiUse::Draw);
     if (!Inside(pixels, x, y))
         return CLR_INVALID;
     color &= 0x00FFFFFF;

@@ -269,11 +269,6 @@ struct FastPath {
     void (*run)(const GdiBlit&);
 };
 
-constexpr uint8_t kSrcCopy = SRCCOPY >> 16;
-constexpr uint8_t kSrcAnd = SRCAND >> 16;
-constexpr uint8_t kSrcPaint = SRCPAINT >> 16;
-constexpr uint8_t kPatCopy = PATCOPY >> 16;
-
 const FastPath kFastPaths[] = {
     {kSrcCopy, 32, 32, CopyXrgb},        {kSrcAnd, 32, 32, XrgbToXrgb<And>}, {kSrcPaint, 32, 32, XrgbToXrgb<Or>},
     {kSrcCopy, 1, 32, MonoToXrgb<Copy>}, {kSrcAnd, 1, 32, MonoToXrgb<And>},  {kSrcPaint, 1, 32, MonoToXrgb<Or>},

@@ -18,7 +18,6 @@ struct Scene {
     Canvas figure{kW, kH};
     Canvas back{kW, kH};
     TestSurface window{kW + 2, kH + 1, 0x00ABCDEF};
-    // Made before any layers start: making a bitmap through the fixture reads its bits, which writes them out.
     Canvas other{kW, kH, 32, 0x00123456};
     Canvas second{kW, kH, 32, 0x00654321};
     Canvas large{kW + 3, kH + 2, 32, 0x00777777};
@@ -45,7 +44,7 @@ struct Scene {
         BitBlt(back.hdc, 0, 0, kW + 9, kH + 9, mask.hdc, 0, 0, SRCAND);  // clipped to the whole buffer
         BitBlt(back.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
         if (GdiFastPaths() && GdiDeferredLayers()) {
-            EXPECT_EQ(GdiLayersTarget(), HandleValue(back.hbm));
+            EXPECT_EQ(GdiPendingBitmap(), HandleValue(back.hbm));
         }
     }
     // The same layers over the top-left of a larger buffer, as at a client size past the pictures'.
@@ -56,7 +55,7 @@ struct Scene {
         BitBlt(large.hdc, 0, 0, kW, kH, mask.hdc, 0, 0, SRCAND);
         BitBlt(large.hdc, 0, 0, kW, kH, figure.hdc, 0, 0, SRCPAINT);
         if (GdiFastPaths() && GdiDeferredLayers()) {
-            EXPECT_EQ(GdiLayersTarget(), HandleValue(large.hbm));
+            EXPECT_EQ(GdiPendingBitmap(), HandleValue(large.hbm));
         }
     }
     void PresentLarge() { BitBlt(window.hdc, 0, 0, kW + 2, kH + 1, large.hdc, 0, 0, SRCCOPY); }

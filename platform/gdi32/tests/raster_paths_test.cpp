@@ -162,7 +162,7 @@ Outcome Draw(const Iteration& it, bool fast)
     padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * it.dh);
     HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
     HDC hdc = it.surface ? window : dstBitmap.hdc;
-    auto destination = [&] {  // read through GdiBitmapBits, which writes out a deferred fill
+    auto destination = [&] {
         uint8_t* bits = it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : Bits(dstBitmap).bits;
         size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(Bits(dstBitmap).stride) * it.dh;
         return std::vector<uint8_t>(bits, bits + bytes);
