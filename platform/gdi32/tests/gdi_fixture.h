@@ -1,10 +1,23 @@
-// What the tests of the layer's own gdi32 add to the canvas: a canvas's memory as the layer holds it, and
-// a surface DC over a buffer the test owns.
+// What the tests of the layer's own gdi32 add to the canvas: a seeded random source, a canvas's memory as the
+// layer holds it, and a surface DC over a buffer the test owns.
 #pragma once
 
 #include "canvas.h"
 
 #include "gdi32/gdi_internal.h"
+
+// xorshift64*: the same sequence on every machine and library.
+struct Random {
+    uint64_t state;
+    uint32_t Next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return static_cast<uint32_t>((state * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+    int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<uint32_t>(high - low + 1)); }
+};
 
 inline GdiPixels Bits(const Canvas& canvas)
 {

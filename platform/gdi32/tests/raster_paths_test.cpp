@@ -9,19 +9,6 @@
 
 namespace {
 
-// xorshift64*: the same sequence on every machine and library.
-struct Random {
-    uint64_t state;
-    uint32_t Next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return static_cast<uint32_t>((state * 0x2545F4914F6CDD1DULL) >> 32);
-    }
-    int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<uint32_t>(high - low + 1)); }
-};
-
 // A colour destination may also be a window surface whose rows are longer than its pixels.
 struct PaddedSurface {
     std::vector<uint32_t> pixels;

@@ -1,0 +1,273 @@
+// Seeded random sequences of the calls a program makes (bitmaps made, selected and deleted; copies, ANDs and
+// ORs between memory and window DCs; fills; reads of single pixels and of whole bitmaps; a window surface
+// lost) must leave the same results and pixels whatever gdi32 keeps or remembers between calls: each sequence
+// runs with everything on, with each remembered state off in turn, and on the generic path, which keeps and
+// remembers nothing.
+#include "gdi_fixture.h"
+
+#include "gdi32/raster.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int kCalls = 40;
+constexpr int kSequences = 6000;
+constexpr int kSlots = 5;
+constexpr int kDcs = 3;
+constexpr int kWindowW = 9, kWindowH = 7;
+
+struct Mode {
+    const char* what;
+    bool fast, layers, bitmapFills, surfaceFills;
+};
+
+constexpr Mode kGeneric{"the generic path", false, false, false, false};
+constexpr Mode kModes[] = {
+    {"everything on", true, true, true, true},
+    {"the layers off", true, false, true, true},
+    {"the bitmaps' fills off", true, true, false, true},
+    {"the surface's fill off", true, true, true, false},
+};
+
+void Use(const Mode& mode)
+{
+    GdiSetFastPaths(mode.fast);
+    GdiSetDeferredLayers(mode.layers);
+    GdiSetBitmapFills(mode.bitmapFills);
+    GdiSetSurfaceFills(mode.surfaceFills);
+}
+
+// What one run of a sequence showed: every call's result, then every pixel left.
+struct Transcript {
+    std::vector<uint32_t> values;
+    std::vector<std::string> calls;  // what each value came from, for the message
+    bool layered = false;            // layers were pending after some call
+};
+
+class World {
+public:
+    explicit World(uint64_t seed) : random_{seed}, window_(kWindowW, kWindowH, 0x00ABCDEF)
+    {
+        for (HDC& dc : dcs_)
+            dc = CreateCompatibleDC(nullptr);
+        for (int i = 0; i < 2; ++i)
+            Make(i, true);  // colour pictures with their own content, as loaded ones
+    }
+    ~World()
+    {
+        for (int i = 0; i < kDcs; ++i)
+            if (defaults_[i])
+                SelectObject(dcs_[i], defaults_[i]);
+        for (HDC dc : dcs_)
+            DeleteDC(dc);
+        for (HBITMAP hbm : slots_)
+            DeleteObject(hbm);
+        for (HBRUSH brush : brushes_)
+            DeleteObject(brush);
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void Run(Transcript& out)
+    {
+        for (int call = 0; call < kCalls; ++call) {
+            Step(out);
+            out.layered |= GdiPendingBitmap() != 0;
+        }
+        for (int y = 0; y < kWindowH; ++y)
+            for (int x = 0; x < kWindowW; ++x)
+                Record(out, "the window at the end", window_.At(x, y) & 0x00FFFFFF);
+        for (HBITMAP hbm : slots_)
+            if (hbm)
+                Record(out, "a bitmap's bits at the end", Hash(hbm));
+    }
+
+private:
+    void Record(Transcript& out, const std::string& call, uint32_t value)
+    {
+        out.values.push_back(value);
+        out.calls.push_back(call);
+    }
+
+    uint32_t Hash(HBITMAP hbm)
+    {
+        GdiPixels bits{};
+        if (!GdiBitmapBits(hbm, bits))
+            return 0;
+        uint32_t hash = 2166136261u;
+        for (int y = 0; y < bits.height; ++y)
+            for (int x = 0; x < bits.width; ++x) {
+                const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+                uint32_t value = bits.bitsPerPixel == 1 ? (row[x >> 3] >> (7 - (x & 7))) & 1
+                                                        : reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFF;
+                hash = (hash ^ value) * 16777619u;
+            }
+        return hash;
+    }
+
+    int SlotOf(HGDIOBJ h) const
+    {
+        for (int i = 0; i < kSlots; ++i)
+            if (h && h == slots_[i])
+                return i;
+        return h ? -1 : -2;  // the stock bitmap; nothing
+    }
+
+    // A bitmap in slot `i`: a colour picture of random content, or one compatible with a random DC.
+    void Make(int i, bool picture)
+    {
+        const int w = random_.Between(1, 12), h = random_.Between(1, 9);
+        if (picture) {
+            std::vector<uint32_t> bits(static_cast<size_t>(w) * h);
+            for (uint32_t& bit : bits)
+                bit = random_.Next() % 3 ? random_.Next() & 0x00FFFFFF : 0x00FFFFFF;
+            slots_[i] = CreateBitmap(w, h, 1, 32, bits.data());
+            return;
+        }
+        const bool onWindow = random_.Next() % 2;
+        const bool large = random_.Next() % 2;  // as a back buffer: the window's size
+        slots_[i] = CreateCompatibleBitmap(onWindow ? window_.hdc : dcs_[random_.Next() % kDcs], large ? kWindowW : w,
+                                           large ? kWindowH : h);
+    }
+
+    HDC AnyDc(bool& isWindow)
+    {
+        isWindow = random_.Next() % 4 == 0;
+        return isWindow ? window_.hdc : dcs_[random_.Next() % kDcs];
+    }
+
+    // Mostly the whole of both sides, as a frame draws; else anywhere, clipped.
+    void Rect(int& x, int& y, int& w, int& h)
+    {
+        if (random_.Next() % 2) {
+            x = y = 0;
+            w = random_.Between(kWindowW - 3, kWindowW + 3);
+            h = random_.Between(kWindowH - 3, kWindowH + 3);
+            return;
+        }
+        x = random_.Between(-3, kWindowW);
+        y = random_.Between(-3, kWindowH);
+        w = random_.Between(-4, kWindowW + 2);
+        h = random_.Between(-4, kWindowH + 2);
+    }
+
+    void Step(Transcript& out)
+    {
+        const uint32_t which = random_.Next() % 16;
+        if (which < 1) {  // CreateCompatibleBitmap
+            const int i = random_.Next() % kSlots;
+            if (!slots_[i]) {
+                Make(i, random_.Next() % 4 == 0);
+                Record(out, "a bitmap made", slots_[i] != nullptr);
+            }
+        } else if (which < 4) {  // SelectObject: a bitmap, or the DC's first one back
+            const int d = random_.Next() % kDcs;
+            const int i = random_.Next() % kSlots;
+            HGDIOBJ h = random_.Next() % 4 == 0 ? defaults_[d] : slots_[i];
+            if (!h)
+                return;
+            HGDIOBJ old = SelectObject(dcs_[d], h);
+            if (old && !defaults_[d] && SlotOf(old) == -1)
+                defaults_[d] = old;
+            Record(out, "SelectObject", static_cast<uint32_t>(SlotOf(old)));
+        } else if (which < 10) {  // BitBlt
+            const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT};
+            const DWORD rop = rops[random_.Next() % 3];
+            bool dstWindow, srcWindow;
+            HDC dst = AnyDc(dstWindow), src = AnyDc(srcWindow);
+            int x, y, w, h, sx = random_.Between(-2, 3), sy = random_.Between(-2, 3);
+            Rect(x, y, w, h);
+            if (random_.Next() % 2)
+                sx = sy = 0;
+            if (random_.Next() % 4 == 0)
+                SetBkColor(src, random_.Next() % 2 ? RGB(255, 255, 255) : random_.Next() & 0xFFFFFF);
+            Record(out, "BitBlt", BitBlt(dst, x, y, w, h, src, sx, sy, rop));
+        } else if (which < 12) {  // FillRect: the whole, a band across, or anywhere
+            bool isWindow;
+            HDC dc = AnyDc(isWindow);
+            RECT rc{-1, -1, 40, 40};
+            const uint32_t shape = random_.Next() % 3;
+            if (shape == 1) {
+                const int top = random_.Between(-1, kWindowH);
+                rc = RECT{random_.Between(-1, 1), top, random_.Between(kWindowW - 2, 40), top + random_.Between(1, 3)};
+            } else if (shape == 2) {
+                int x, y, w, h;
+                Rect(x, y, w, h);
+                rc = RECT{x, y, x + w, y + h};
+            }
+            Record(out, "FillRect", FillRect(dc, &rc, brushes_[random_.Next() % brushes_.size()]));
+        } else if (which < 13) {  // DeleteObject: refused while selected
+            const int i = random_.Next() % kSlots;
+            if (!slots_[i])
+                return;
+            const BOOL deleted = DeleteObject(slots_[i]);
+            if (deleted)
+                slots_[i] = nullptr;
+            Record(out, "DeleteObject", deleted);
+        } else if (which < 15) {  // GetPixel
+            bool isWindow;
+            HDC dc = AnyDc(isWindow);
+            Record(out, "GetPixel", GetPixel(dc, random_.Between(-1, kWindowW), random_.Between(-1, kWindowH)));
+        } else if (random_.Next() % 3) {  // a whole bitmap read through its bits, and one pixel changed
+            const int i = random_.Next() % kSlots;
+            if (!slots_[i])
+                return;
+            Record(out, "a bitmap's bits", Hash(slots_[i]));
+            GdiPixels bits{};
+            if (GdiBitmapBits(slots_[i], bits) && bits.bitsPerPixel == 32)
+                reinterpret_cast<uint32_t*>(bits.bits)[random_.Next() % (bits.width * bits.height)] = random_.Next();
+        } else {  // the window's surface lost, as at an uncover
+            std::fill(window_.pixels.begin(), window_.pixels.end(), random_.Next() % 2 ? 0x00FFFFFF : 0x00000000);
+            GdiForgetSurface(window_.hdc);
+        }
+    }
+
+    Random random_;
+    TestSurface window_;
+    std::array<HDC, kDcs> dcs_{};
+    std::array<HGDIOBJ, kDcs> defaults_{};
+    std::array<HBITMAP, kSlots> slots_{};
+    std::array<HBRUSH, 4> brushes_{
+        static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+        static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), CreateSolidBrush(RGB(10, 200, 30))};
+};
+
+Transcript Play(uint64_t seed, const Mode& mode)
+{
+    Use(mode);
+    Transcript out;
+    {
+        World world(seed);
+        world.Run(out);
+    }
+    Use(kModes[0]);
+    return out;
+}
+
+TEST(GdiCallSequences, EveryModeGivesTheGenericPathsResults)
+{
+    const size_t live = GdiLiveObjects();
+    int layered = 0;
+    for (int sequence = 0; sequence < kSequences; ++sequence) {
+        const uint64_t seed = 0x51ED5EEDull * (sequence + 1) | 1;
+        const Transcript generic = Play(seed, kGeneric);
+        for (const Mode& mode : kModes) {
+            const Transcript run = Play(seed, mode);
+            layered += run.layered && mode.layers;
+            size_t at = 0;
+            while (at < run.values.size() && at < generic.values.size() && run.values[at] == generic.values[at])
+                ++at;
+            ASSERT_TRUE(at == run.values.size() && at == generic.values.size())
+                << "sequence " << sequence << " with " << mode.what << ": value " << at << " ("
+                << (at < generic.values.size() ? generic.calls[at] : "none") << ") is "
+                << (at < run.values.size() ? run.values[at] : 0) << ", the generic path's "
+                << (at < generic.values.size() ? generic.values[at] : 0);
+        }
+        ASSERT_EQ(GdiLiveObjects(), live) << "sequence " << sequence << " left objects behind";
+    }
+    EXPECT_GT(layered, kSequences / 4);  // the sequences really built layers and drew through them
+}
+
+}  // namespace
