@@ -10,11 +10,12 @@ set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 # Another script may stand in, for a test of the check below.
 set(ZORVA_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/app.rc CACHE FILEPATH "The resource script of the program")
 get_filename_component(media_folder ${ZORVA_RESOURCE_SCRIPT} DIRECTORY)
-# The resource compiler reads the media the script names, which no dependency scanner sees.
-file(GLOB ZORVA_MEDIA CONFIGURE_DEPENDS ${media_folder}/*.bmp ${media_folder}/*.wav ${media_folder}/*.ico)
+# The resource compiler reads the media the script names, which no dependency scanner sees: it runs again
+# when the check's stamp of their contents changes (below), whatever the files' times.
+set(checked ${CMAKE_BINARY_DIR}/app_rc_checked.stamp)
 set_source_files_properties(${ZORVA_RESOURCE_SCRIPT} PROPERTIES
   INCLUDE_DIRECTORIES ${media_folder}
-  OBJECT_DEPENDS "${ZORVA_MEDIA}")
+  OBJECT_DEPENDS ${checked})
 
 # Before the resource compiler, the Linux packer checks every picture and sound with the layer's own
 # decoders, so this build refuses what the Linux build refuses: a picture or sound the program could not
@@ -36,15 +37,13 @@ else()
   set(rcpack_host $<TARGET_FILE:rcpack>)
   set(rcpack_check_depends rcpack)
 endif()
-set(checked ${CMAKE_BINARY_DIR}/app_rc_checked.stamp)
-add_custom_command(
-  OUTPUT ${checked}
-  COMMAND ${rcpack_host} --check ${ZORVA_RESOURCE_SCRIPT} ${checked} ${checked}.d
-  DEPENDS ${rcpack_check_depends} ${ZORVA_RESOURCE_SCRIPT} ${ZORVA_MEDIA}
-  DEPFILE ${checked}.d
-  COMMENT "Checking the pictures and sounds app.rc names"
+# It runs on every build, and rewrites the stamp only when what the media hold changes.
+add_custom_target(check_resources
+  COMMAND ${rcpack_host} --check ${ZORVA_RESOURCE_SCRIPT} ${checked}
+  BYPRODUCTS ${checked}
+  DEPENDS ${rcpack_check_depends}
+  COMMENT "Checking the pictures, icons and sounds app.rc names"
   VERBATIM)
-add_custom_target(check_resources DEPENDS ${checked})
 
 # WIN32: the Windows subsystem, entered through the C runtime's WinMain start-up.
 add_executable(zorva WIN32 ${PROGRAM_SOURCES} ${ZORVA_RESOURCE_SCRIPT})

@@ -4,14 +4,17 @@
 //   rcpack SCRIPT.rc OUTPUT.cpp [DEPFILE]
 //   rcpack --check SCRIPT.rc STAMP [DEPFILE]
 //
-// DEPFILE, when given, lists the script and every file it names, so the build runs the packer again when
-// any of them changes. On any error the outputs are removed and the message names the script's line.
-// --check reads and checks everything as packing does but writes only a stamp: the Windows build runs it
-// before its resource compiler, so both builds refuse the same media.
+// The builds run it every time, since a file replaced by one with an older time (`cp -p`, `tar x`) is as new
+// as any: the output is rewritten only when what it holds changes, each resource's digest among it, so the
+// compiler runs again exactly then. DEPFILE, when given, lists the script and every file it names. On any
+// error the outputs are removed and the message names the script's line. --check reads and checks everything
+// as packing does but writes only a stamp of what it found: the Windows build runs it before its resource
+// compiler, so both builds refuse the same media and the resource compiler runs again when the media change.
 #include "resource_pack.h"
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,8 +32,16 @@ std::string DepfileEscape(const std::string& path)
     return out;
 }
 
+// Leaves the file alone when it already holds `text`, so that nothing after it in the build runs again.
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (old == text)
+            return true;
+    }
+    in.close();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -62,8 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Written even when unchanged: the compiler's own dependency list does not see the included media.
-    if (!WriteText(output, checkOnly ? std::string("checked\n") : rcpack::GenerateTableSource(resources))) {
+    if (!WriteText(output, checkOnly ? rcpack::CheckStamp(resources) : rcpack::GenerateTableSource(resources))) {
         std::fprintf(stderr, "rcpack: error: cannot write %s\n", output.string().c_str());
         return 1;
     }

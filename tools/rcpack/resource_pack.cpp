@@ -68,6 +68,21 @@ std::string QuotedString(const std::string& text)
     return out + "\"";
 }
 
+// FNV-1a, 64 bits: enough to tell one version of a media file from the next.
+uint64_t Digest(const uint8_t* data, size_t size, uint64_t digest = 0xCBF29CE484222325u)
+{
+    for (size_t i = 0; i < size; ++i)
+        digest = (digest ^ data[i]) * 0x100000001B3u;
+    return digest;
+}
+
+std::string Hex(uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 }  // namespace
 
 bool PackedDibOfBmp(const uint8_t* data, size_t size, uint64_t& offset, uint64_t& length, std::string& error)
@@ -228,6 +243,7 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
     std::set<std::tuple<uint16_t, std::string, uint16_t, uint16_t>> keys;
     uint32_t nextIconId = 1;
     for (const RcStatement& statement : statements) {
+        std::vector<uint8_t> bytes;  // the statement's file
         auto fail = [&](const std::string& message) {
             error = where + ":" + std::to_string(statement.line) + ": " + message;
             return false;
@@ -237,6 +253,10 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
                 return fail("resource " + std::to_string(resource.id) + " collides with another of its type");
             if (resource.size > kMaxResourceSize)
                 return fail("resource " + std::to_string(resource.id) + " is larger than 4 GiB");
+            resource.digest = Digest(nullptr, 0);
+            for (const Piece& piece : resource.pieces)
+                resource.digest = piece.file.empty() ? Digest(piece.bytes.data(), piece.bytes.size(), resource.digest)
+                                                     : Digest(bytes.data() + piece.offset, piece.size, resource.digest);
             resources.push_back(std::move(resource));
             return true;
         };
@@ -244,7 +264,6 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
         std::filesystem::path file = (folder / statement.file).lexically_normal();
         if (file.string().find('\n') != std::string::npos)
             return fail("file name \"" + statement.file + "\" holds a line break");
-        std::vector<uint8_t> bytes;
         if (!ReadFile(file, bytes))
             return fail("cannot read \"" + statement.file + "\" (" + file.string() + ")");
         inputs.push_back(file);
@@ -326,6 +345,7 @@ std::string GenerateTableSource(const std::vector<PackedResource>& resources)
            "#endif\n\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         std::string symbol = "zorva_resource_" + std::to_string(i);
+        out << "// digest " << Hex(resources[i].digest) << "\n";
         out << "__asm__(\n    ZORVA_RESOURCE_SECTION(\".rodata." << symbol << "\")\n"
             << "    \".balign 16\\n\"\n    \"" << symbol << ":\\n\"\n";
         for (const Piece& piece : resources[i].pieces) {
@@ -368,6 +388,15 @@ std::string GenerateTableSource(const std::vector<PackedResource>& resources)
            "} registerResources;\n\n"
            "}  // namespace\n";
     return out.str();
+}
+
+std::string CheckStamp(const std::vector<PackedResource>& resources)
+{
+    std::string out = "checked\n";
+    for (const PackedResource& r : resources)
+        out += (r.typeName.empty() ? std::to_string(r.typeId) : r.typeName) + " " + std::to_string(r.id) + " " +
+               std::to_string(r.language) + " " + Hex(r.digest) + "\n";
+    return out;
 }
 
 }  // namespace rcpack

@@ -33,6 +33,7 @@ struct PackedResource {
     uint16_t language = 0;
     uint64_t size = 0;
     std::vector<Piece> pieces;
+    uint64_t digest = 0;  // of the stored bytes, so that the generated source changes whenever they do
 };
 
 // Where the packed DIB sits in a .bmp file. False, with a reason, when it is not one the program's loader
@@ -66,7 +67,12 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
                 std::vector<std::filesystem::path>& inputs, std::string& error);
 
 // The generated C++ source: the bytes through the assembler's .incbin, a ResourceEntry table, and a static
-// initializer that registers it with SetModuleResources before main runs.
+// initializer that registers it with SetModuleResources before main runs. Each resource's digest is written
+// beside it: the compiler never sees the included files, so the source must change when they do.
 std::string GenerateTableSource(const std::vector<PackedResource>& resources);
+
+// What a check of the script found, for the Windows build's stamp: one line per resource, its kind, name and
+// digest, so that the stamp changes exactly when what the resource compiler would read does.
+std::string CheckStamp(const std::vector<PackedResource>& resources);
 
 }  // namespace rcpack

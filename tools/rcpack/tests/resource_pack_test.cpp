@@ -310,7 +310,8 @@ TEST_F(RcPack, ToolWritesSourceAndDependenciesOrStopsWithTheLine)
         return std::system(command.c_str());
     };
     ASSERT_EQ(check(Script("101 BITMAP \"art/sprite.bmp\"\n105 WAVE \"music.wav\"\n")), 0) << read(log);
-    EXPECT_EQ(read(out), "checked\n");
+    EXPECT_EQ(read(out).rfind("checked\n2 101 1033 ", 0), 0u) << read(out);
+    EXPECT_NE(read(out).find("\nWAVE 105 1033 "), std::string::npos) << read(out);
     EXPECT_NE(read(dep).find((dir_ / "music.wav").string()), std::string::npos);
     Write("cut.wav", Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
     EXPECT_NE(check(Script("101 BITMAP \"art/sprite.bmp\"\n105 WAVE \"cut.wav\"\n")), 0);
