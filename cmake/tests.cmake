@@ -31,11 +31,6 @@ function(zorva_skipped_test name label reason)
   set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "^skipped: ")
 endfunction()
 
-# The helpers of the layer's tests that also run on the platform (tests/windows/conformance), on our side.
-add_library(conformance_layer STATIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance/on_layer.cpp)
-target_include_directories(conformance_layer PUBLIC ${CMAKE_SOURCE_DIR}/tests/windows/conformance)
-target_link_libraries(conformance_layer PUBLIC platform platform_internals platform_host_headless GTest::gtest)
-
 # One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
 # executable's own resources registered (a test may put another table in place). Tests may look inside the
 # layer (test_support brings its internal headers); the program's own code never can.
@@ -45,7 +40,7 @@ function(zorva_add_tests folder)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${folder})
-    target_link_libraries(${name} PRIVATE program test_support conformance_layer platform platform_host_headless
+    target_link_libraries(${name} PRIVATE program test_support platform platform_host_headless
                           app_resources GTest::gtest GTest::gtest_main)
     # Soaks run long by design; the sanitizer build leaves them out.
     set(label unit)

@@ -1,6 +1,6 @@
 // Painting: the default procedure fills the class brush; size changes, restoring and uncovering make the
 // window invalid; the host presents each window once the thread has finished drawing, whole frames only.
-// window_sequences_test.cpp has the painting messages that run on the platform too.
+// window_conformance_test.cpp has the painting messages that run on the platform too.
 #include "host_window.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The window system's side that runs on our layer only: the show commands on the headless host's screen,
-// and what the host is told of each window. window_sequences_test.cpp has the cases that run on the
+// and what the host is told of each window. window_conformance_test.cpp has the cases that run on the
 // platform too.
 #include "host_window.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using WindowMessages = WindowTest;
+using WindowOnLayer = WindowTest;
 
 struct ShowCase {
     const char* name;
@@ -19,7 +19,7 @@ struct ShowCase {
     WPARAM lastSizeKind;
 };
 
-TEST_F(WindowMessages, ShowCommandsPlaceTheWindow)
+TEST_F(WindowOnLayer, ShowCommandsPlaceTheWindow)
 {
     // Maximised: the 1920x1080 headless screen less the frame and caption.
     const ShowCase cases[] = {
@@ -66,7 +66,7 @@ TEST_F(WindowMessages, ShowCommandsPlaceTheWindow)
 }
 
 // The host hears of each window: its title and client size, whether it is shown, its end.
-TEST_F(WindowMessages, TheHostFollowsEachWindow)
+TEST_F(WindowOnLayer, TheHostFollowsEachWindow)
 {
     HWND hWnd = Create(700, 716, kOverlapped, " a title ");
     headless::WindowInfo info = headless::Windows().back();
@@ -96,7 +96,7 @@ TEST_F(WindowMessages, TheHostFollowsEachWindow)
 }
 
 // Closing shows the white first paint once, before the thread waits.
-TEST_F(WindowMessages, AClosedWindowWasPresentedOnce)
+TEST_F(WindowOnLayer, AClosedWindowWasPresentedOnce)
 {
     TestHandler() = [](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message == WM_DESTROY)
@@ -113,7 +113,7 @@ TEST_F(WindowMessages, AClosedWindowWasPresentedOnce)
 }
 
 // Maximised, a window fills the host's screen less the frame and caption.
-TEST_F(WindowMessages, TheScreenIsTheHosts)
+TEST_F(WindowOnLayer, TheScreenIsTheHosts)
 {
     headless::SetScreenSize(1280, 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
@@ -128,7 +128,7 @@ TEST_F(WindowMessages, TheScreenIsTheHosts)
 
 // A window manager that places the window itself may report the new placement before its size (a restore
 // at the maximised size, then the real one): the layer still sends one WM_SIZE per change, in its order.
-TEST_F(WindowMessages, PlacementsTheHostMakesSendOneSizeEach)
+TEST_F(WindowOnLayer, PlacementsTheHostMakesSendOneSizeEach)
 {
     struct Case {
         const char* name;
@@ -182,7 +182,7 @@ TEST_F(WindowMessages, PlacementsTheHostMakesSendOneSizeEach)
     }
 }
 
-TEST_F(WindowMessages, RestoringAWindowMinimisedFromMaximisedMaximisesIt)
+TEST_F(WindowOnLayer, RestoringAWindowMinimisedFromMaximisedMaximisesIt)
 {
     HWND hWnd = Create();
     ShowWindow(hWnd, SW_SHOWMAXIMIZED);

@@ -1,6 +1,6 @@
 // What the layer's tests need beyond the public calls when the same test runs on two implementations:
-// on our layer (linked with on_layer.cpp and the headless host) and on the platform, or Wine standing in
-// for it (built with MinGW-w64 against the toolchain's own windows.h, linked with on_windows.cpp).
+// on our layer (linked with conformance_on_layer.cpp and the headless host) and on the platform, or Wine standing in
+// for it (built with MinGW-w64 against the toolchain's own windows.h, linked with conformance_on_windows.cpp).
 //
 // A case that is our deliberate change from the platform starts with OUR_LAYER_ONLY("why"); a case where
 // Wine is known to depart from the platform's documentation starts with WINE_DEPARTS("how"). Either

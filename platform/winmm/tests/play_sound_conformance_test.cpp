@@ -1,5 +1,5 @@
 // PlaySoundA's results for the executable's own music and for what cannot be played. The same cases run
-// on the platform (tests/windows), with the same resources compiled into the test program.
+// on the platform, with the same resources compiled into the test program.
 #include <windows.h>
 #include <mmsystem.h>
 

@@ -1,6 +1,6 @@
 // The executable's own resources through the loaders: its pictures as new bitmaps of the display's form
 // at each call, its icon and the system's shared, and what is not there as null. The same cases run on
-// the platform (tests/windows), with the same resources compiled into the test program.
+// the platform, with the same resources compiled into the test program.
 #include <windows.h>
 
 #include <gtest/gtest.h>

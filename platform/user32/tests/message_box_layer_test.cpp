@@ -1,4 +1,4 @@
-// MessageBoxA on the headless host: what the host records of each box. message_box_loop_test.cpp has the
+// MessageBoxA on the headless host: what the host records of each box. message_box_conformance_test.cpp has the
 // cases that run on the platform too.
 #include "host_window.h"
 

@@ -1,14 +1,14 @@
 // Timers as the platform merges them: at most one tick pending per timer, made only when nothing else is
 // queued, left due by a peek, taken away by killing, gone with the window; callbacks in place of the
 // window procedure, and never for a forged tick. The same cases run on the
-// platform (tests/windows).
+// platform.
 #include "window_fixture.h"
 
 namespace {
 
-using TimerMerging = WindowTest;
+using TimerConformance = WindowTest;
 
-TEST_F(TimerMerging, ALateThreadGetsOneTickPerTimerAfterWhatIsQueued)
+TEST_F(TimerConformance, ALateThreadGetsOneTickPerTimerAfterWhatIsQueued)
 {
     HWND hWnd = Create();
     SetTimer(hWnd, 1, 100, nullptr);
@@ -21,7 +21,7 @@ TEST_F(TimerMerging, ALateThreadGetsOneTickPerTimerAfterWhatIsQueued)
     EXPECT_TRUE(MatchesSequence(Log(), {WM_USER, WM_USER + 1, With(WM_TIMER, 1, 0), With(WM_TIMER, 2, 0)}));
 }
 
-TEST_F(TimerMerging, PeekingWithoutRemovingLeavesTheTickDue)
+TEST_F(TimerConformance, PeekingWithoutRemovingLeavesTheTickDue)
 {
     HWND hWnd = Create();
     SetTimer(hWnd, 1, 100, nullptr);
@@ -36,7 +36,7 @@ TEST_F(TimerMerging, PeekingWithoutRemovingLeavesTheTickDue)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(TimerMerging, KillingTakesAPendingTickAway)
+TEST_F(TimerConformance, KillingTakesAPendingTickAway)
 {
     HWND hWnd = Create();
     SetTimer(hWnd, 1, 100, nullptr);
@@ -46,7 +46,7 @@ TEST_F(TimerMerging, KillingTakesAPendingTickAway)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(TimerMerging, AWindowsTimersDieWithIt)
+TEST_F(TimerConformance, AWindowsTimersDieWithIt)
 {
     HWND hWnd = Create();
     SetTimer(hWnd, 1, 100, nullptr);
@@ -75,7 +75,7 @@ void CALLBACK RecordTimer(HWND hWnd, UINT message, UINT_PTR id, DWORD time)
 
 // Ticks of a timer with a callback go to the callback, never to the window procedure; a thread's own
 // timer has no window.
-TEST_F(TimerMerging, ACallbackRunsInsteadOfTheWindowProcedure)
+TEST_F(TimerConformance, ACallbackRunsInsteadOfTheWindowProcedure)
 {
     g_called.clear();
     HWND hWnd = Create();
@@ -87,12 +87,16 @@ TEST_F(TimerMerging, ACallbackRunsInsteadOfTheWindowProcedure)
             PostQuitMessage(0);
         return false;
     };
+    DWORD start = GetTickCount();
     conformance::CloseAfter(hWnd, 320);
     RunLoop();
     EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty()) << "the window procedure saw a tick";
     int window = 0, thread = 0;
+    DWORD last = start + 84;  // a period in, less the platform's 16 ms tick
     for (const Called& call : g_called) {
         EXPECT_EQ(call.message, static_cast<UINT>(WM_TIMER));
+        EXPECT_GE(call.time, last) << "the time of each call is the tick's, in order";
+        last = call.time;
         if (call.hWnd == hWnd) {
             EXPECT_EQ(call.id, 7u);
             ++window;
@@ -109,7 +113,7 @@ TEST_F(TimerMerging, ACallbackRunsInsteadOfTheWindowProcedure)
     EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
-TEST_F(TimerMerging, AForgedTimerMessageCallsNothing)
+TEST_F(TimerConformance, AForgedTimerMessageCallsNothing)
 {
     OUR_LAYER_ONLY("a dispatched tick calls only the callback its own timer was set with; Wine calls whatever "
                    "the lParam of a WM_TIMER holds");

@@ -1,6 +1,6 @@
 // BitBlt and PatBlt: the raster operations, clipping on both sides, monochrome expansion and reduction, the
 // default bitmap, overlapping copies, and FillRect and the pixel calls built on them. Each table runs on
-// the fast paths and on the generic path alone; the same cases run on the platform (tests/windows).
+// the fast paths and on the generic path alone; the same cases run on the platform.
 #include "canvas.h"
 
 #include <climits>

@@ -1,5 +1,5 @@
-// Timers on the headless host's clock, tick by tick: their schedule, late ticks, replacing, the minimum
-// period and callbacks. timer_merging_test.cpp has the cases that run on the platform too.
+// Timers on the headless host's clock, tick by tick: their schedule, late ticks, replacing and the minimum
+// period. timers_conformance_test.cpp has the cases that run on the platform too.
 #include "host_window.h"
 
 namespace {
@@ -119,40 +119,6 @@ TEST_F(Timers, APeriodBelowThePlatformsMinimumIsRaisedToIt)
         ASSERT_EQ(GetMessageA(&msg, nullptr, WM_TIMER, WM_TIMER), TRUE);
         EXPECT_EQ(msg.time, due);
     }
-}
-
-struct Called {
-    HWND hWnd;
-    UINT message;
-    UINT_PTR id;
-    DWORD time;
-};
-std::vector<Called> g_called;
-
-void CALLBACK RecordTimer(HWND hWnd, UINT message, UINT_PTR id, DWORD time)
-{
-    g_called.push_back(Called{hWnd, message, id, time});
-}
-
-TEST_F(Timers, ACallbackRunsInsteadOfTheWindowProcedure)
-{
-    g_called.clear();
-    HWND hWnd = Create();
-    EXPECT_EQ(SetTimer(hWnd, 7, 100, RecordTimer), 7u);
-    UINT_PTR threadTimer = SetTimer(nullptr, 0, 150, RecordTimer);
-    EXPECT_NE(threadTimer, 0u);
-    headless::CloseAt(320);
-    RunLoop();
-    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty()) << "the window procedure saw a tick";
-    ASSERT_EQ(g_called.size(), 5u);
-    EXPECT_EQ(g_called[0].hWnd, hWnd);
-    EXPECT_EQ(g_called[0].message, static_cast<UINT>(WM_TIMER));
-    EXPECT_EQ(g_called[0].id, 7u);
-    EXPECT_EQ(g_called[0].time, 100u);
-    EXPECT_EQ(g_called[1].hWnd, nullptr);
-    EXPECT_EQ(g_called[1].id, threadTimer);
-    EXPECT_EQ(g_called[1].time, 150u);
-    EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // Window creation, showing, sizing, painting and closing: the messages a window gets and their order, the
-// frame metrics, class registration and misused handles. The same cases run on the platform (tests/windows).
+// frame metrics, class registration and misused handles. The same cases run on the platform.
 #include "window_fixture.h"
 
 #include <cstring>
 
 namespace {
 
-using WindowSequences = WindowTest;
+using WindowConformance = WindowTest;
 
-TEST_F(WindowSequences, CreationSendsCreateWithTheCallersFieldsAndNoSizeYet)
+TEST_F(WindowConformance, CreationSendsCreateWithTheCallersFieldsAndNoSizeYet)
 {
     CREATESTRUCTA seen{};
     std::string name, className;
@@ -45,7 +45,7 @@ TEST_F(WindowSequences, CreationSendsCreateWithTheCallersFieldsAndNoSizeYet)
     EXPECT_FALSE((GetWindowLongA(hWnd, GWL_STYLE) & WS_VISIBLE));
 }
 
-TEST_F(WindowSequences, ShowingSendsTheFirstSizeBeforeItReturnsAndUpdatePaints)
+TEST_F(WindowConformance, ShowingSendsTheFirstSizeBeforeItReturnsAndUpdatePaints)
 {
     HWND hWnd = Create();
     Log().clear();
@@ -66,7 +66,7 @@ TEST_F(WindowSequences, ShowingSendsTheFirstSizeBeforeItReturnsAndUpdatePaints)
     EXPECT_TRUE(Log().empty()) << Describe(Log());
 }
 
-TEST_F(WindowSequences, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
+TEST_F(WindowConformance, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
 {
     HWND hWnd = Create(300, 200);
     ShowWindow(hWnd, SW_SHOWNORMAL);
@@ -83,7 +83,7 @@ TEST_F(WindowSequences, InvalidWindowsArePaintedWhenTheQueueIsEmpty)
     EXPECT_TRUE(MatchesSequence(Log(), {WM_PAINT})) << "no erasing asked for";
 }
 
-TEST_F(WindowSequences, ClosingDestroysThroughTheDefaultProcedure)
+TEST_F(WindowConformance, ClosingDestroysThroughTheDefaultProcedure)
 {
     TestHandler() = [](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message == WM_DESTROY)
@@ -100,7 +100,7 @@ TEST_F(WindowSequences, ClosingDestroysThroughTheDefaultProcedure)
     EXPECT_FALSE(IsWindow(hWnd));
 }
 
-TEST_F(WindowSequences, CreationRefusedByTheProcedureLeavesNoWindow)
+TEST_F(WindowConformance, CreationRefusedByTheProcedureLeavesNoWindow)
 {
     struct Case {
         UINT message;
@@ -124,7 +124,7 @@ TEST_F(WindowSequences, CreationRefusedByTheProcedureLeavesNoWindow)
     EXPECT_TRUE(UnregisterClassA(kTestClass, nullptr));  // no window of the class is left
 }
 
-TEST_F(WindowSequences, HidingAndShowingAgainSendsNoSize)
+TEST_F(WindowConformance, HidingAndShowingAgainSendsNoSize)
 {
     HWND hWnd = Create();
     EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
@@ -136,7 +136,7 @@ TEST_F(WindowSequences, HidingAndShowingAgainSendsNoSize)
         MatchesSequence(Log(), {With(WM_SHOWWINDOW, FALSE, 0), With(WM_SHOWWINDOW, TRUE, 0), Opt(WM_ERASEBKGND)}));
 }
 
-TEST_F(WindowSequences, AnUnknownShowCommandFails)
+TEST_F(WindowConformance, AnUnknownShowCommandFails)
 {
     OUR_LAYER_ONLY("an unknown show command fails with ERROR_INVALID_PARAMETER; the platform documents none, "
                    "Wine takes it");
@@ -147,7 +147,7 @@ TEST_F(WindowSequences, AnUnknownShowCommandFails)
     EXPECT_EQ(GetLastError(), 87u);
 }
 
-TEST_F(WindowSequences, MoveWindowResizesAndMoves)
+TEST_F(WindowConformance, MoveWindowResizesAndMoves)
 {
     HWND hWnd = Create();
     ShowWindow(hWnd, SW_SHOWNORMAL);
@@ -166,7 +166,7 @@ TEST_F(WindowSequences, MoveWindowResizesAndMoves)
 
 // Each placement change sends one WM_SIZE, with the new placement already in force, also where the client
 // size stays what it was (a window as large as the maximised one).
-TEST_F(WindowSequences, EachPlacementChangeSendsOneSizeInTheNewPlacement)
+TEST_F(WindowConformance, EachPlacementChangeSendsOneSizeInTheNewPlacement)
 {
     struct SizeSeen {
         WPARAM kind;
@@ -262,7 +262,7 @@ TEST_F(WindowSequences, EachPlacementChangeSendsOneSizeInTheNewPlacement)
     }
 }
 
-TEST_F(WindowSequences, FrameMetricsAreTheClassicPlatformsOwn)
+TEST_F(WindowConformance, FrameMetricsAreTheClassicPlatformsOwn)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
     EXPECT_EQ(GetSystemMetrics(SM_CYFRAME), 4);
@@ -303,7 +303,7 @@ TEST_F(WindowSequences, FrameMetricsAreTheClassicPlatformsOwn)
 
 // Frames the documentation leaves open: WS_OVERLAPPED alone, which AdjustWindowRectEx excludes, and a
 // sizing frame without a border.
-TEST_F(WindowSequences, FramesOfStylesLeftOpen)
+TEST_F(WindowConformance, FramesOfStylesLeftOpen)
 {
     OUR_LAYER_ONLY("the layer adds nothing for no style bits and 4 pixels for a sizing frame alone; Wine 3 for both");
     const std::pair<DWORD, RECT> cases[] = {{WS_OVERLAPPED, {0, 0, 692, 689}}, {WS_THICKFRAME, {-4, -4, 696, 693}}};
@@ -317,7 +317,7 @@ TEST_F(WindowSequences, FramesOfStylesLeftOpen)
     }
 }
 
-TEST_F(WindowSequences, WindowTextAndStyleReadBack)
+TEST_F(WindowConformance, WindowTextAndStyleReadBack)
 {
     HWND hWnd = Create(700, 716, kOverlapped, "hello");
     char text[8];
@@ -335,7 +335,7 @@ TEST_F(WindowSequences, WindowTextAndStyleReadBack)
     EXPECT_EQ(FindWindowA(kTestClass, "other"), nullptr);
 }
 
-TEST_F(WindowSequences, ClassRegistrationRules)
+TEST_F(WindowConformance, ClassRegistrationRules)
 {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -363,7 +363,7 @@ TEST_F(WindowSequences, ClassRegistrationRules)
     EXPECT_EQ(CreateWindowExA(0, "Another", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(WindowSequences, AWindowOfNoClassSaysItCannotFindTheClass)
+TEST_F(WindowConformance, AWindowOfNoClassSaysItCannotFindTheClass)
 {
     OUR_LAYER_ONLY("the layer sets ERROR_CANNOT_FIND_WND_CLASS (1407), Wine ERROR_CLASS_DOES_NOT_EXIST (1411); "
                    "the documentation names neither");
@@ -372,7 +372,7 @@ TEST_F(WindowSequences, AWindowOfNoClassSaysItCannotFindTheClass)
     EXPECT_EQ(GetLastError(), 1407u);
 }
 
-TEST_F(WindowSequences, BadWindowHandlesFailWithoutHarm)
+TEST_F(WindowConformance, BadWindowHandlesFailWithoutHarm)
 {
     HWND destroyed = Create();
     DestroyWindow(destroyed);
@@ -417,7 +417,7 @@ TEST_F(WindowSequences, BadWindowHandlesFailWithoutHarm)
 }
 
 // UpdateWindow fails, by its documentation, where there is no window to update.
-TEST_F(WindowSequences, UpdateWindowFailsOnAHandleThatNamesNoWindow)
+TEST_F(WindowConformance, UpdateWindowFailsOnAHandleThatNamesNoWindow)
 {
     WINE_DEPARTS("UpdateWindow returns TRUE for a handle that names no window");
     HWND destroyed = Create();
@@ -426,7 +426,7 @@ TEST_F(WindowSequences, UpdateWindowFailsOnAHandleThatNamesNoWindow)
         EXPECT_FALSE(UpdateWindow(hWnd));
 }
 
-TEST_F(WindowSequences, ThereIsNoScreenDc)
+TEST_F(WindowConformance, ThereIsNoScreenDc)
 {
     OUR_LAYER_ONLY("the layer has no DC for the whole screen; GetDC(NULL) gives none");
     EXPECT_EQ(GetDC(nullptr), nullptr);

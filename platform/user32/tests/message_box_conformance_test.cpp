@@ -1,6 +1,6 @@
 // MessageBoxA: modal, owned by its window; its nested loop keeps delivering everything, the owner's timer
 // ticks included, until the box is answered; its owner cannot be closed meanwhile; a quit message ends it.
-// The same cases run on the platform (tests/windows).
+// The same cases run on the platform.
 #include "window_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // gdi32 objects: creation and its limits, selection, deletion, stock objects, and every call on handles that
-// name nothing. The same cases run on the platform (tests/windows); gdi_objects_layer_test.cpp has the
+// name nothing. The same cases run on the platform; gdi_objects_layer_test.cpp has the
 // layer's own.
 #include "canvas.h"
 
