@@ -420,6 +420,10 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
     desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "mousemove", "--window", id, "4", "4", "click", "1"});
     host::Event event{};
     EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
+    // Nor does a Space pressed in the owner and released in the box: the button was never pushed.
+    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", std::to_string(ownerX), "keydown",
+                                            "space", "windowfocus", "--sync", id, "keyup", "space"});
+    EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300)) << "a Space released alone answered it";
 
     int okX = layout.buttonX + layout.buttonWidth / 2;
     int okY = layout.buttonY + layout.buttonHeight / 2;

@@ -22,7 +22,7 @@ void Paint(sdlhost::Dialog& dialog)
     }
     if (dialog.frame) {
         host::Surface frame = sdlhost::X11FrameSurface(dialog.frame);
-        sdlhost::PaintDialog(layout, dialog.pressed, frame.pixels, frame.pitch);
+        sdlhost::PaintDialog(layout, dialog.mousePressed || dialog.spacePressed, frame.pixels, frame.pitch);
         sdlhost::PresentX11Frame(dialog.frame, SDL_Rect{0, 0, frame.width, frame.height});
         return;
     }
@@ -30,7 +30,7 @@ void Paint(sdlhost::Dialog& dialog)
     if (surface == nullptr)
         return;
     std::vector<uint32_t> pixels(static_cast<size_t>(layout.width) * layout.height);
-    sdlhost::PaintDialog(layout, dialog.pressed, pixels.data(), layout.width * 4);
+    sdlhost::PaintDialog(layout, dialog.mousePressed || dialog.spacePressed, pixels.data(), layout.width * 4);
     sdlhost::CopyToSurface(pixels.data(), layout.width * 4, SDL_Rect{0, 0, layout.width, layout.height}, surface);
     SDL_UpdateWindowSurface(dialog.sdl);
 }
@@ -70,29 +70,29 @@ void DialogEvent(host::DialogId id, const SDL_Event& event)
             event.key.keysym.sym == SDLK_ESCAPE) {
             Answer(id);
         } else if (event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
-            dialog.pressed = true;
+            dialog.spacePressed = true;
             Paint(dialog);
         }
         break;
     case SDL_KEYUP:
-        // A button pushed by Space clicks when the key comes up.
-        if (event.key.keysym.sym == SDLK_SPACE && dialog.pressed)
+        // A button pushed by Space clicks when the key comes up; a Space pressed elsewhere does nothing here.
+        if (event.key.keysym.sym == SDLK_SPACE && dialog.spacePressed)
             Answer(id);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && InButton(dialog.layout, event.button.x, event.button.y)) {
-            dialog.pressed = true;
+            dialog.mousePressed = true;
             Paint(dialog);
         }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !dialog.pressed)
+        if (event.button.button != SDL_BUTTON_LEFT || !dialog.mousePressed)
             break;
         // As with any button: released off it, the press is taken back.
         if (InButton(dialog.layout, event.button.x, event.button.y)) {
             Answer(id);
         } else {
-            dialog.pressed = false;
+            dialog.mousePressed = false;
             Paint(dialog);
         }
         break;

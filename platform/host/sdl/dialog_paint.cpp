@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int kTextSide = 12;  // left and right of the text
-constexpr int kTextTop = 10;
-constexpr int kTextBelow = 10;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kLabelPadding = 8;  // a label wider than the button widens it
-constexpr int kStripPadding = 6;
+// In dialog units of the box's font, as the platform lays out its dialogs (see DialogUnits): margins of 7
+// on every side, 7 between the text and the button (controls that are not related), a 50x14 button.
+constexpr int kMargin = 7;
+constexpr int kTextToButton = 7;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int kLabelPadding = 4;  // either side of a label wider than the button, which widens it
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kStrip = 0xF0F0F0;
@@ -36,6 +36,13 @@ void Fill(uint32_t* pixels, int pitch, int x, int y, int width, int height, uint
 
 namespace sdlhost {
 
+DialogUnits DialogUnitsOfTheFont()
+{
+    // The platform's average character width: that of the 52 letters, rounded; its height: the font's.
+    int letters = TextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return DialogUnits{(letters / 26 + 1) / 2, LineHeight()};
+}
+
 DialogLayout LayoutDialog(const char* text)
 {
     DialogLayout layout{};
@@ -50,19 +57,22 @@ DialogLayout LayoutDialog(const char* text)
     }
     layout.lines.push_back(line);
 
+    DialogUnits units = DialogUnitsOfTheFont();
     int textWidth = 0;
     for (const std::string& l : layout.lines)
         textWidth = std::max(textWidth, TextWidth(l));
     layout.lineHeight = LineHeight();
-    layout.textX = kTextSide;
-    layout.textY = kTextTop;
-    layout.buttonWidth = std::max(kButtonWidth, TextWidth(kLabel) + 2 * kLabelPadding);
-    layout.buttonHeight = std::max(kButtonHeight, layout.lineHeight + 4);
-    layout.width = std::max(textWidth, layout.buttonWidth) + 2 * kTextSide;
-    int textBottom = kTextTop + static_cast<int>(layout.lines.size()) * layout.lineHeight + kTextBelow;
-    layout.height = textBottom + layout.buttonHeight + 2 * kStripPadding;
+    layout.textX = units.X(kMargin);
+    layout.textY = units.Y(kMargin);
+    layout.buttonWidth = std::max(units.X(kButtonWidth), TextWidth(kLabel) + 2 * units.X(kLabelPadding));
+    layout.buttonHeight = std::max(units.Y(kButtonHeight), layout.lineHeight);
+    layout.width = std::max(textWidth, layout.buttonWidth) + 2 * units.X(kMargin);
+    int textBottom = layout.textY + static_cast<int>(layout.lines.size()) * layout.lineHeight;
     layout.buttonX = (layout.width - layout.buttonWidth) / 2;
-    layout.buttonY = textBottom + kStripPadding;
+    layout.buttonY = textBottom + units.Y(kTextToButton);
+    // The strip begins halfway between the text and the button.
+    layout.stripY = textBottom + units.Y(kTextToButton) / 2;
+    layout.height = layout.buttonY + layout.buttonHeight + units.Y(kMargin);
     return layout;
 }
 
@@ -74,9 +84,8 @@ bool InButton(const DialogLayout& layout, int x, int y)
 
 void PaintDialog(const DialogLayout& layout, bool pressed, uint32_t* pixels, int pitch)
 {
-    int stripTop = layout.buttonY - kStripPadding;
-    Fill(pixels, pitch, 0, 0, layout.width, stripTop, kWhite);
-    Fill(pixels, pitch, 0, stripTop, layout.width, layout.height - stripTop, kStrip);
+    Fill(pixels, pitch, 0, 0, layout.width, layout.stripY, kWhite);
+    Fill(pixels, pitch, 0, layout.stripY, layout.width, layout.height - layout.stripY, kStrip);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         DrawText(pixels, layout.width, layout.height, pitch, layout.textX,
                  layout.textY + static_cast<int>(i) * layout.lineHeight, layout.lines[i], kInk);

@@ -105,7 +105,7 @@ int LineHeight()
     const Face& face = TheFace();
     if (face.ttf == nullptr)
         return (kGlyphHeight + 2) * kBitmapScale;
-    return std::max(TTF_FontLineSkip(face.ttf), TTF_FontHeight(face.ttf));
+    return TTF_FontHeight(face.ttf);
 }
 
 void DrawText(uint32_t* pixels, int width, int height, int pitch, int x, int y, const std::string& text,

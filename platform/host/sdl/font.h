@@ -13,7 +13,8 @@ namespace sdlhost {
 const std::string& DialogFontFile();
 
 int TextWidth(const std::string& text);
-// From the top of one line to the top of the next; a line's ink lies within it.
+// The font's height, ascent and descent: from the top of one line to the top of the next, as the platform
+// sets lines of text; a line's ink lies within it.
 int LineHeight();
 
 // One line with its top-left at (x, y), blended over what the buffer holds, clipped to it.

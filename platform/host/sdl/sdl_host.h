@@ -40,7 +40,10 @@ struct Dialog {
     SDL_Window* sdl = nullptr;
     host::WindowId owner = 0;
     DialogLayout layout;
-    bool pressed = false;  // the OK button is held down, by the mouse or by Space
+    // The OK button held down: pressed on it by the mouse, or by Space while the box had the keys. Only the
+    // release of what pressed it answers.
+    bool mousePressed = false;
+    bool spacePressed = false;
     X11Frame* frame = nullptr;
     bool noFrame = false;  // no frame of our own can be made: SDL's window surface it is
 };
