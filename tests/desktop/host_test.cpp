@@ -420,9 +420,15 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
     desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "mousemove", "--window", id, "4", "4", "click", "1"});
     host::Event event{};
     EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
-    // Nor does a Space pressed in the owner and released in the box: the button was never pushed.
-    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", std::to_string(ownerX), "keydown",
-                                            "space", "windowfocus", "--sync", id, "keyup", "space"});
+    // Nor does a Space released that was never pressed on it. SDL may pass such a release on (after the keys
+    // moved while the key was down, say), but X gives no sure way to make one, so it is handed one directly.
+    SDL_Event release{};
+    release.type = SDL_KEYUP;
+    release.key.windowID = dialog;
+    release.key.state = SDL_RELEASED;
+    release.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    release.key.keysym.sym = SDLK_SPACE;
+    ASSERT_EQ(SDL_PushEvent(&release), 1) << SDL_GetError();
     EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300)) << "a Space released alone answered it";
 
     int okX = layout.buttonX + layout.buttonWidth / 2;
