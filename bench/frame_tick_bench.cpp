@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 bool g_countAllocations = false;
@@ -140,6 +141,9 @@ void SizeTheWindow(int width, int height)
     AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
     MoveWindow(hWnd, 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
     ResizeSurface(&surface);
+    // Painted as the program's window is after a size change: whitened whole by its class's brush.
+    InvalidateRect(hWnd, nullptr, TRUE);
+    UpdateWindow(hWnd);
 }
 
 void BM_FrameTick(benchmark::State& state)
@@ -234,12 +238,25 @@ BENCHMARK(BM_FrameTick)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The deferred layers on and off in alternate ticks of one run, so that both see the same machine.
+// Each state gdi32 keeps between calls on and off in alternate ticks of one run, so that both see the same
+// machine: the deferred layers, the fill each bitmap remembers, the fill a window surface remembers.
 // Counter: saving, 1 - (time on) / (time off).
-void BM_DeferredOnOff(benchmark::State& state)
+struct Remembered {
+    const char* what;
+    void (*set)(bool);
+};
+
+const Remembered kRemembered[] = {
+    {"layers", GdiSetDeferredLayers},
+    {"bitmap_fill", GdiSetBitmapFills},
+    {"surface_fill", GdiSetSurfaceFills},
+};
+
+void BM_RememberedOnOff(benchmark::State& state)
 {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
+    const Remembered& remembered = kRemembered[state.range(0)];
+    const int width = static_cast<int>(state.range(1));
+    const int height = static_cast<int>(state.range(2));
     SizeTheWindow(width, height);
     using Clock = std::chrono::steady_clock;
     double time[2] = {0, 0};
@@ -247,25 +264,28 @@ void BM_DeferredOnOff(benchmark::State& state)
     frameCount = 0;
     for (auto _ : state) {
         for (bool on : {ticks % 2 == 0, ticks % 2 != 0}) {
-            GdiSetDeferredLayers(on);
+            remembered.set(on);
             auto t0 = Clock::now();
             FrameTick();
             time[on] += std::chrono::duration<double>(Clock::now() - t0).count();
         }
         ++ticks;
     }
-    GdiSetDeferredLayers(true);
+    remembered.set(true);
+    state.SetLabel(remembered.what);
     state.counters["on_us"] = time[1] / ticks * 1e6;
     state.counters["off_us"] = time[0] / ticks * 1e6;
     state.counters["saving"] = 1 - time[1] / time[0];
 }
 
-BENCHMARK(BM_DeferredOnOff)
-    ->Args({692, 689})
-    ->Args({1280, 1024})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMicrosecond);
+void RememberedSizes(benchmark::internal::Benchmark* bench)
+{
+    for (int which = 0; which < 3; ++which)
+        for (auto [width, height] : {std::pair{692, 689}, {1280, 1024}, {1920, 1080}, {3840, 2160}})
+            bench->Args({which, width, height});
+}
+
+BENCHMARK(BM_RememberedOnOff)->Apply(RememberedSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
