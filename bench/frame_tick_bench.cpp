@@ -239,7 +239,7 @@ BENCHMARK(BM_FrameTick)
     ->Unit(benchmark::kMicrosecond);
 
 // Each state gdi32 keeps between calls on and off in alternate ticks of one run, so that both see the same
-// machine: the deferred layers, the fill each bitmap remembers, the fill a window surface remembers.
+// machine: the deferred layers, the fill each bitmap remembers.
 // Counter: saving, 1 - (time on) / (time off).
 struct Remembered {
     const char* what;
@@ -249,7 +249,6 @@ struct Remembered {
 const Remembered kRemembered[] = {
     {"layers", GdiSetDeferredLayers},
     {"bitmap_fill", GdiSetBitmapFills},
-    {"surface_fill", GdiSetSurfaceFills},
 };
 
 void BM_RememberedOnOff(benchmark::State& state)
@@ -280,7 +279,7 @@ void BM_RememberedOnOff(benchmark::State& state)
 
 void RememberedSizes(benchmark::internal::Benchmark* bench)
 {
-    for (int which = 0; which < 3; ++which)
+    for (int which = 0; which < 2; ++which)
         for (auto [width, height] : {std::pair{692, 689}, {1280, 1024}, {1920, 1080}, {3840, 2160}})
             bench->Args({which, width, height});
 }

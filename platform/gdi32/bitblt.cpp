@@ -50,15 +50,11 @@ void Carry(GdiBlit& blit, uint32_t srcBitmap)
     GdiRasterize(blit);
 }
 
-// Tells the surface's owner of what changed, and only of that.
-void DrawOnSurface(GdiDc& dst, GdiRememberedFill& fill, GdiBlit& blit, uint32_t srcBitmap)
+// Tells the surface's owner of what changed.
+void DrawOnSurface(GdiDc& dst, GdiBlit& blit, uint32_t srcBitmap)
 {
-    if (GdiDeferLayer(blit, 0, srcBitmap))
-        GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);  // shown from the layers
-    else if (GdiBeforeDrawing(fill, GdiSurfaceFills(), blit.dst.width, blit.dst.height, blit))
+    if (!GdiDeferLayer(blit, 0, srcBitmap))
         Carry(blit, srcBitmap);
-    else
-        return;
     if (dst.drawn)
         dst.drawn(dst.context, RECT{blit.dstX, blit.dstY, blit.dstX + blit.width, blit.dstY + blit.height});
 }
@@ -121,30 +117,11 @@ BOOL Blt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWOR
         if (GdiDeferLayer(blit, dst->bitmap, srcBitmap))
             return TRUE;
         blit.dst = GdiBitmapPixels(dst->bitmap, GdiUse::Draw);
-        GdiBitmap& bitmap = *GdiFindBitmap(dst->bitmap);
-        if (GdiBeforeDrawing(bitmap.fill, GdiBitmapFills(), bitmap.width, bitmap.height, blit))
+        if (GdiBeforeDrawing(*GdiFindBitmap(dst->bitmap), blit))
             Carry(blit, srcBitmap);
         return TRUE;
     }
-    GdiRememberedFill& fill = GdiSurfaceFill(*dst, blit.dst);
-    if (srcBitmap && blit.rop3 == kSrcCopy && fill.remembered && GdiSurfaceFills() && GdiBitmapFills() &&
-        GdiFastPaths()) {
-        // The source's rows that hold nothing but the fill the surface also holds are a fill here.
-        const GdiBitmap& from = *GdiFindBitmap(srcBitmap);
-        const int rows = GdiFillFrom(from, blit.srcY, blit.height);
-        if (rows < blit.height && from.bitsPerPixel == 32 && from.fill.pixel == fill.pixel) {
-            GdiBlit band = blit;
-            band.rop3 = kPatCopy;
-            band.src = GdiPixels{};
-            band.pattern = fill.pixel;
-            band.dstY += rows;
-            band.height -= rows;
-            DrawOnSurface(*dst, fill, band, 0);
-            blit.height = rows;
-        }
-    }
-    if (blit.height > 0)
-        DrawOnSurface(*dst, fill, blit, srcBitmap);
+    DrawOnSurface(*dst, blit, srcBitmap);
     return TRUE;
 }
 

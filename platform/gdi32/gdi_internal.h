@@ -27,8 +27,6 @@ using SurfaceFetch = GdiPixels (*)(void* context);
 using SurfaceDrawn = void (*)(void* context, const RECT& changed);
 HDC GdiCreateSurfaceDC(SurfaceFetch fetch, SurfaceDrawn drawn, void* context);
 void GdiDeleteSurfaceDC(HDC hdc);
-// The surface's owner may have lost its pixels (an uncover, say): gdi32 assumes nothing of them any more.
-void GdiForgetSurface(HDC hdc);
 
 // A bitmap of 1 or 32 bits per pixel, zero-filled (black), for decoders to fill. Null when the size is
 // not positive or cannot be allocated.

@@ -1,12 +1,9 @@
-// The fill a bitmap or a window surface remembers of its own pixels (raster.h): the value of its last fill of
-// all of them and the bounds of what was drawn since. A frame whitens its whole back buffer every tick but draws
-// on only part of it, so the whitening writes only that part; and a copy of the back buffer's white rows
-// onto a surface already white there writes nothing, so the display is told of nothing. Every fill is
-// still finished when the call returns.
+// The fill a bitmap remembers of its own pixels (raster.h): the value of its last fill of all of them and the
+// bounds of what was drawn since. A frame whitens its whole back buffer every tick but draws on only part of
+// it, so the whitening writes only that part. Every fill is still finished when the call returns.
 //
 // Limits: the bounds are one rectangle; a fill shrinks them only by whole bands across them; the fill is
-// forgotten when a bitmap's pixels are handed out (GdiBitmapBits), since the caller may write them, and
-// when a surface moves, changes size or is invalidated (its host may have lost it).
+// forgotten when the bitmap's pixels are handed out (GdiBitmapBits), since the caller may write them.
 #include "gdi32/raster.h"
 
 #include <algorithm>
@@ -14,7 +11,6 @@
 namespace {
 
 bool g_bitmapFills = true;
-bool g_surfaceFills = true;
 
 bool Covers(const GdiBlit& blit, const RECT& r)
 {
@@ -57,15 +53,16 @@ void GdiTouch(GdiRememberedFill& fill, int x, int y, int width, int height)
     drawn.bottom = std::max<LONG>(drawn.bottom, y + height);
 }
 
-bool GdiBeforeDrawing(GdiRememberedFill& fill, bool trim, int width, int height, GdiBlit& blit)
+bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit)
 {
+    GdiRememberedFill& fill = bitmap.fill;
     const bool filling = !GdiRopUsesSource(blit.rop3) && !GdiRopUsesDestination(blit.rop3);
     if (!filling) {
         GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);
         return true;
     }
     const uint32_t value = GdiApplyRop(blit.rop3, blit.pattern, 0, 0);
-    if (fill.remembered && value == fill.pixel && trim && GdiFastPaths()) {
+    if (fill.remembered && value == fill.pixel && g_bitmapFills && GdiFastPaths()) {
         // Outside the drawn bounds the pixels hold the value already.
         const RECT drawn = fill.drawn;
         const int left = std::max<int>(blit.dstX, drawn.left), top = std::max<int>(blit.dstY, drawn.top);
@@ -83,7 +80,7 @@ bool GdiBeforeDrawing(GdiRememberedFill& fill, bool trim, int width, int height,
         blit.height = bottom - top;
         return true;
     }
-    if (Covers(blit, RECT{0, 0, width, height})) {
+    if (Covers(blit, RECT{0, 0, bitmap.width, bitmap.height})) {
         fill.remembered = true;
         fill.pixel = value;
         fill.drawn = RECT{};
@@ -91,34 +88,6 @@ bool GdiBeforeDrawing(GdiRememberedFill& fill, bool trim, int width, int height,
     }
     GdiTouch(fill, blit.dstX, blit.dstY, blit.width, blit.height);
     return true;
-}
-
-int GdiFillFrom(const GdiBitmap& bitmap, int y, int height)
-{
-    const GdiRememberedFill& fill = bitmap.fill;
-    if (!fill.remembered)
-        return height;
-    int end = Empty(fill.drawn) ? 0 : fill.drawn.bottom;
-    if (bitmap.layers.count)
-        end = std::max<int>(end, bitmap.layers.area.bottom);
-    return std::clamp(end - y, 0, height);
-}
-
-GdiRememberedFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels)
-{
-    if (dc.fillBits != pixels.bits || dc.fillWidth != pixels.width || dc.fillHeight != pixels.height) {
-        dc.fill = GdiRememberedFill{};
-        dc.fillBits = pixels.bits;
-        dc.fillWidth = pixels.width;
-        dc.fillHeight = pixels.height;
-    }
-    return dc.fill;
-}
-
-void GdiForgetSurface(HDC hdc)
-{
-    if (GdiDc* dc = GdiFindDc(HandleValue(hdc)))
-        dc->fill = GdiRememberedFill{};
 }
 
 void GdiSetBitmapFills(bool enabled)
@@ -129,14 +98,4 @@ void GdiSetBitmapFills(bool enabled)
 bool GdiBitmapFills()
 {
     return g_bitmapFills;
-}
-
-void GdiSetSurfaceFills(bool enabled)
-{
-    g_surfaceFills = enabled;
-}
-
-bool GdiSurfaceFills()
-{
-    return g_surfaceFills;
 }

@@ -59,9 +59,6 @@ struct GdiDc {
     SurfaceFetch fetch = nullptr;  // surface DCs
     SurfaceDrawn drawn = nullptr;
     void* context = nullptr;
-    GdiRememberedFill fill;  // of the surface last fetched, at `fillBits`, `fillWidth` x `fillHeight`
-    const uint8_t* fillBits = nullptr;
-    int fillWidth = 0, fillHeight = 0;
 };
 
 struct GdiObject {

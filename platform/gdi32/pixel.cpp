@@ -44,7 +44,8 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
     if (!Inside(pixels, x, y))
         return CLR_INVALID;
     color &= 0x00FFFFFF;
-    GdiTouch(dc->memory ? GdiFindBitmap(dc->bitmap)->fill : GdiSurfaceFill(*dc, pixels), x, y, 1, 1);
+    if (dc->memory)
+        GdiTouch(GdiFindBitmap(dc->bitmap)->fill, x, y, 1, 1);
     uint8_t* at = PixelAddress(pixels, x, y);
     if (pixels.bitsPerPixel == 1) {
         uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));

@@ -14,17 +14,12 @@
 // this call.
 GdiPixels GdiDcPixels(const GdiDc& dc, GdiUse use);
 
-// Remembered fills. Every blit about to be drawn on a bitmap or a surface goes through GdiBeforeDrawing with
-// what its pixels are remembered to hold, which records the rectangle it changes; while `trim`, a fill (no
-// source, destination not read) of the value they were last filled with whole is trimmed to what was drawn
-// since. False when nothing is left to draw. Whoever else writes the pixels says so with GdiTouch.
-bool GdiBeforeDrawing(GdiRememberedFill& fill, bool trim, int width, int height, GdiBlit& blit);
+// Remembered fills (known_fill.cpp). Every blit about to be drawn on a bitmap goes through GdiBeforeDrawing,
+// which records the rectangle it changes; a fill (no source, destination not read) of the value the bitmap
+// was last filled with whole is trimmed to what was drawn since. False when nothing is left to draw. Whoever
+// else writes the pixels says so with GdiTouch.
+bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit);
 void GdiTouch(GdiRememberedFill& fill, int x, int y, int width, int height);
-// Of `height` rows of the bitmap from row `y`, how many come before the rows that hold nothing but its
-// remembered fill, the pending layers' area counted as drawn.
-int GdiFillFrom(const GdiBitmap& bitmap, int y, int height);
-// A surface DC's fill of the pixels just fetched: none once they moved or changed size.
-GdiRememberedFill& GdiSurfaceFill(GdiDc& dc, const GdiPixels& pixels);
 
 // Deferred layers (pending.cpp). A colour bitmap covered by an operation that reads a source but not the
 // destination (a copy from another bitmap), then by up to two more operations from other bitmaps inside the
@@ -51,13 +46,11 @@ void GdiRasterizeGeneric(const GdiBlit& blit);
 bool GdiRasterizeFast(const GdiBlit& blit);
 
 // Each on by default, off for tests and measurements. The fast paths off send everything through the
-// generic path and keep and trim nothing; the layers off carry every blit out at once; a remembered fill
-// off has every fill on a bitmap (on a window surface) write all its pixels.
+// generic path and keep and trim nothing; the layers off carry every blit out at once; the remembered fills
+// off have every fill on a bitmap write all its pixels.
 void GdiSetFastPaths(bool enabled);
 bool GdiFastPaths();
 void GdiSetDeferredLayers(bool enabled);
 bool GdiDeferredLayers();
 void GdiSetBitmapFills(bool enabled);
 bool GdiBitmapFills();
-void GdiSetSurfaceFills(bool enabled);
-bool GdiSurfaceFills();

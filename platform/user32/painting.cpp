@@ -49,7 +49,6 @@ HDC UserCreateWindowDC(Window& window)
 
 void UserInvalidate(Window& window, bool erase)
 {
-    GdiForgetSurface(window.hdc);  // an uncover, say: the host may have lost what the surface held
     window.invalid = true;
     window.erase = window.erase || erase;
 }

@@ -20,15 +20,14 @@ constexpr int kWindowW = 9, kWindowH = 7;
 
 struct Mode {
     const char* what;
-    bool fast, layers, bitmapFills, surfaceFills;
+    bool fast, layers, bitmapFills;
 };
 
-constexpr Mode kGeneric{"the generic path", false, false, false, false};
+constexpr Mode kGeneric{"the generic path", false, false, false};
 constexpr Mode kModes[] = {
-    {"everything on", true, true, true, true},
-    {"the layers off", true, false, true, true},
-    {"the bitmaps' fills off", true, true, false, true},
-    {"the surface's fill off", true, true, true, false},
+    {"everything on", true, true, true},
+    {"the layers off", true, false, true},
+    {"the bitmaps' fills off", true, true, false},
 };
 
 void Use(const Mode& mode)
@@ -36,7 +35,6 @@ void Use(const Mode& mode)
     GdiSetFastPaths(mode.fast);
     GdiSetDeferredLayers(mode.layers);
     GdiSetBitmapFills(mode.bitmapFills);
-    GdiSetSurfaceFills(mode.surfaceFills);
 }
 
 // What one run of a sequence showed: every call's result, then every pixel left.
@@ -220,7 +218,6 @@ private:
                 reinterpret_cast<uint32_t*>(bits.bits)[random_.Next() % (bits.width * bits.height)] = random_.Next();
         } else {  // the window's surface lost, as at an uncover
             std::fill(window_.pixels.begin(), window_.pixels.end(), random_.Next() % 2 ? 0x00FFFFFF : 0x00000000);
-            GdiForgetSurface(window_.hdc);
         }
     }
 

@@ -6,7 +6,6 @@
 
 #include "gdi32/raster.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -137,6 +136,13 @@ TEST(GdiKnownFill, WhatComesNextSeesTheFilledPixels)
              Fill(c.hdc, {0, 0, 3, 2}, kFill);
          },
          [](int x, int y) { return x == 5 && y == 3 ? kOther : kFill; }},
+        {"a band of the same value across less than the width drawn",
+         [](Canvas& c) {
+             SetPixel(c.hdc, 0, 0, Color(kOther));
+             SetPixel(c.hdc, 5, 3, Color(kOther));
+             Fill(c.hdc, {2, 0, 6, 1}, kFill);  // to the right edge, not from the left
+         },
+         [](int x, int y) { return (x == 0 && y == 0) || (x == 5 && y == 3) ? kOther : kFill; }},
         {"with the fast paths turned off",
          [](Canvas& c) {
              GdiSetFastPaths(false);
@@ -193,94 +199,3 @@ TEST(GdiKnownFill, AFilledBitmapIsDeletedLikeAnyOther)
 }
 
 }  // namespace
-
-// A window surface knows its last whole fill too: what a fill or a copy of the buffer's known rows would
-// write again is neither written nor reported, and what it shows matches the generic path's, which knows
-// nothing. Each case starts from a white surface and a white back buffer with its top two rows drawn.
-TEST(GdiKnownFill, ASurfaceIsToldOnlyOfWhatChanged)
-{
-    const RECT all{0, 0, kWidth, kHeight};
-    const struct {
-        const char* what;
-        std::function<void(TestSurface& window, Canvas& back, Canvas& other)> then;
-        int reportedRows;  // the height of the union of what the fast paths report
-    } cases[] = {
-        {"whitened again", [&](TestSurface& w, Canvas&, Canvas&) { Fill(w.hdc, all, 0xFFFFFF); }, 0},
-        {"the buffer copied",
-         [](TestSurface& w, Canvas& b, Canvas&) { BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY); }, 2},
-        {"the buffer copied twice, its drawn rows whitened between",
-         [&](TestSurface& w, Canvas& b, Canvas&) {
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-             Fill(b.hdc, all, 0xFFFFFF);
-             w.changed.clear();
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-         },
-         2},  // the surface's two drawn rows go white again
-        {"the buffer copied, then moved",
-         [](TestSurface& w, Canvas& b, Canvas&) {
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-             w.pixels = std::vector<uint32_t>(w.pixels.size(), 0x00FFFFFF);  // same size, new place
-             w.changed.clear();
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-         },
-         kHeight},
-        {"a frame reaching less far than the one before, shown twice",
-         [&](TestSurface& w, Canvas& b, Canvas& o) {
-             BitBlt(b.hdc, 0, 0, kWidth, kHeight, o.hdc, 0, 0, SRCCOPY);
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-             Fill(b.hdc, all, 0xFFFFFF);
-             Fill(b.hdc, {1, 0, 4, 2}, kFill);
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);  // whitens the rows below again
-             w.changed.clear();
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-         },
-         2},
-        {"forgotten, then whitened",
-         [&](TestSurface& w, Canvas&, Canvas&) {
-             GdiForgetSurface(w.hdc);
-             Fill(w.hdc, all, 0xFFFFFF);
-         },
-         kHeight},
-        {"layers on the buffer, shown",
-         [](TestSurface& w, Canvas& b, Canvas& o) {
-             BitBlt(b.hdc, 0, 0, kWidth, 3, o.hdc, 0, 0, SRCCOPY);
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-         },
-         3},
-        {"one pixel set low, then the buffer copied",
-         [](TestSurface& w, Canvas& b, Canvas&) {
-             SetPixel(w.hdc, 1, 3, RGB(1, 2, 3));
-             w.changed.clear();
-             BitBlt(w.hdc, 0, 0, kWidth, kHeight, b.hdc, 0, 0, SRCCOPY);
-         },
-         kHeight},
-        {"a copy from another colour",
-         [](TestSurface& w, Canvas&, Canvas& o) { BitBlt(w.hdc, 0, 0, kWidth, kHeight, o.hdc, 0, 0, SRCCOPY); },
-         kHeight},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint32_t> shown[2];
-        for (bool fast : {true, false}) {
-            GdiSetFastPaths(fast);
-            TestSurface window(kWidth, kHeight, 0x00123456);
-            Canvas back(kWidth, kHeight), other(kWidth, kHeight, 32, kOther);
-            Fill(window.hdc, all, 0xFFFFFF);
-            Fill(back.hdc, all, 0xFFFFFF);
-            Fill(back.hdc, {1, 0, 4, 2}, kFill);
-            window.changed.clear();
-            c.then(window, back, other);
-            shown[fast] = window.pixels;
-            if (fast) {
-                int top = kHeight, bottom = 0;
-                for (const RECT& r : window.changed) {
-                    top = std::min<int>(top, r.top);
-                    bottom = std::max<int>(bottom, r.bottom);
-                }
-                EXPECT_EQ(std::max(bottom - top, 0), c.reportedRows);
-            }
-        }
-        GdiSetFastPaths(true);
-        EXPECT_EQ(shown[true], shown[false]);
-    }
-}
