@@ -1,7 +1,9 @@
-# What a user gets, and CPack's packages of it. From a Linux build: bin/zorva, its desktop entry, its icons
-# at the hicolor sizes, its manual page, the licence and the changelog, packed by `cpack` as a Debian
-# package whose library dependencies dpkg-shlibdeps works out. From the Windows build: zorva.exe, the
-# README and the licence in a zip. The version is the project's; every file that carries it is made from it here.
+# What a user gets, and CPack's packages of it. From a Linux build: games/zorva (a game's place, as Debian
+# has it), its desktop entry, its icons at the hicolor sizes, its manual page, the licence and the changelog,
+# packed by `cpack` as a Debian package of section games whose library dependencies dpkg-shlibdeps works
+# out, and an uninstall script that takes all of it away again, the folders the install made among it. From
+# the Windows build: zorva.exe, a short README.txt for Windows users and the licence in a zip, both text
+# files with CRLF line endings. The version is the project's; every file that carries it is made from it here.
 set(CPACK_PACKAGE_NAME zorva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The zorva developers")
@@ -17,8 +19,11 @@ if(WIN32)
     set(CPACK_STRIP_FILES OFF)
   endif()
   install(TARGETS zorva RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  # Windows' own editor shows a text file whole only with CRLF line endings.
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
   include(CPack)
@@ -26,12 +31,35 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
-set(ZORVA_MAINTAINER "The zorva developers <zorva@example.org>")
+set(ZORVA_MAINTAINER "Zorva developers <developers@zorva.org>")
 set(ZORVA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/zorva)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS zorva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the install is about to put something, each folder that is not there yet, for the uninstall script
+# to take away once it is empty again; folders that were there before (share/man, share/applications) stay.
+set(ZORVA_INSTALL_FOLDERS ${CMAKE_BINARY_DIR}/install_folders.txt)
+install(CODE "
+  set(made)
+  foreach(folder games share/applications share/man/man6 share/doc/zorva
+                 share/icons/hicolor/16x16/apps share/icons/hicolor/24x24/apps share/icons/hicolor/32x32/apps
+                 share/icons/hicolor/48x48/apps share/icons/hicolor/64x64/apps share/icons/hicolor/128x128/apps
+                 share/icons/hicolor/256x256/apps)
+    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${folder}\")
+    while(NOT EXISTS \"\${path}\")
+      list(APPEND made \"\${path}\")
+      get_filename_component(path \"\${path}\" DIRECTORY)
+    endwhile()
+  endforeach()
+  # cpack installs into a folder of its own to pack it, which is no install of the user's.
+  if(made AND NOT CMAKE_INSTALL_PREFIX MATCHES \"/_CPack_Packages/\")
+    list(REMOVE_DUPLICATES made)
+    list(JOIN made \"\n\" made)
+    file(APPEND \"${ZORVA_INSTALL_FOLDERS}\" \"\${made}\n\")
+  endif()")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/uninstall.cmake.in ${CMAKE_BINARY_DIR}/uninstall.cmake @ONLY)
+
+install(TARGETS zorva RUNTIME DESTINATION games)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # Each size drawn at that size by tools/mkmedia, from the drawing of icon 32512.
 foreach(size 16 24 32 48 64 128 256)
@@ -52,7 +80,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${ZORVA_DOC_DI
 
 # The changelog and the manual page carry the version, and are installed compressed as Debian has them.
 set(compressed)
-foreach(page changelog zorva.1)
+foreach(page changelog zorva.6)
   set(source ${CMAKE_SOURCE_DIR}/packaging/${page})
   if(page STREQUAL changelog)
     set(source ${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in)
@@ -68,13 +96,13 @@ foreach(page changelog zorva.1)
 endforeach()
 add_custom_target(zorva_compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${ZORVA_DOC_DIR})
-install(FILES ${CMAKE_BINARY_DIR}/packaging/zorva.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zorva.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVA_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

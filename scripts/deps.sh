@@ -13,9 +13,10 @@ windows=(cmake make g++ libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686)
 web=(cmake make g++ libpng-dev emscripten node-acorn nodejs googletest chromium)
 # cpack's Debian package: dpkg-shlibdeps works out its library dependencies.
 packaging=("${build[@]}" dpkg-dev)
-# The package test checks the .deb and its desktop entry, then installs and removes it.
+# The package test checks the .deb and its desktop entry, then installs it into a root of its own under
+# fakeroot and removes it with apt-get.
 test=("${packaging[@]}" "${windows[@]}" lintian desktop-file-utils git clang-format clang libclang-rt-14-dev xvfb
-      xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
+      fakeroot xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
       "${web[@]}" pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
 
 case "${1:-}" in

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""cmake --install into a fresh prefix puts the program, its desktop entry (valid to desktop-file-validate)
-and its icons at every hicolor size where a Linux desktop finds them. Each icon is the drawing of icon
+"""cmake --install into a fresh prefix puts the program (in games/, a game's place), its desktop entry (valid
+to desktop-file-validate) and its icons at every hicolor size where a Linux desktop finds them; the build's
+uninstall script then takes every file and every folder the install made away, and leaves another program's
+file and its folders as they were. Each icon is the drawing of icon
 32512 (resources/icon.ico, read here by a decoder of this script's own) drawn at its own size: the same
 silhouette, soft edges, and at the sizes above 32 not the 32x32 image blown up.
 
@@ -112,14 +114,18 @@ def check_icon(path, size, ico):
 
 def main():
     build, source = sys.argv[1], sys.argv[2]
-    with tempfile.TemporaryDirectory() as prefix:
+    with tempfile.TemporaryDirectory() as root:
+        prefix = os.path.join(root, "usr")
+        other = os.path.join(prefix, "share", "applications", "other.desktop")
+        os.makedirs(os.path.dirname(other))
+        open(other, "w").write("[Desktop Entry]\n")
         done = subprocess.run(["cmake", "--install", build, "--prefix", prefix], capture_output=True, text=True)
         if done.returncode != 0:
             fail("cmake --install: " + done.stdout + done.stderr)
 
-        program = os.path.join(prefix, "bin", "zorva")
+        program = os.path.join(prefix, "games", "zorva")
         if not os.access(program, os.X_OK):
-            fail("no executable bin/zorva")
+            fail("no executable games/zorva")
 
         entry_path = os.path.join(prefix, "share", "applications", "zorva.desktop")
         lines = open(entry_path).read().splitlines()
@@ -140,7 +146,18 @@ def main():
         for size in SIZES:
             check_icon(os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "zorva.png"),
                        size, ico)
-    print("installed: bin/zorva, share/applications/zorva.desktop, share/icons/hicolor/*/apps/zorva.png")
+
+        done = subprocess.run(["cmake", "-P", os.path.join(build, "uninstall.cmake")], capture_output=True,
+                              text=True)
+        if done.returncode != 0:
+            fail("uninstall.cmake: " + done.stdout + done.stderr)
+        left = sorted(os.path.join(folder, name) for folder, folders, files in os.walk(root)
+                      for name in folders + files)
+        want = [prefix, os.path.join(prefix, "share"), os.path.dirname(other), other]
+        if left != sorted(want):
+            fail(f"after uninstalling, {sorted(set(left) - set(want))} left and {sorted(set(want) - set(left))} gone")
+    print("installed: games/zorva, share/applications/zorva.desktop, share/icons/hicolor/*/apps/zorva.png; "
+          "uninstalled, folders and all")
     print("1 passed, 0 failed")
 
 
