@@ -1,10 +1,13 @@
-// What the layer's tests need beyond the public calls when the same test runs on two implementations:
-// on our layer (linked with conformance_on_layer.cpp and the headless host) and on the platform, or Wine standing in
-// for it (built with MinGW-w64 against the toolchain's own windows.h, linked with conformance_on_windows.cpp).
+// What the layer's tests need beyond the public calls when the same test runs on two implementations: on
+// our layer (linked with conformance_on_layer.cpp and the headless host) and on the platform, or Wine
+// standing in for it (built with MinGW-w64 against the toolchain's own windows.h, linked with
+// conformance_on_windows.cpp).
 //
-// A case that is our deliberate change from the platform starts with OUR_LAYER_ONLY("why"); a case where
-// Wine is known to depart from the platform's documentation starts with WINE_DEPARTS("how"). Either
-// skips the case, with its reason, where it does not hold.
+// Where the two differ, a case asserts what each does (branching on OnOurLayer or OnWine) and first says
+// why, which any failure then prints: OUR_RULE("why") where the layer keeps a rule of its own (the
+// documentation leaves the case open, or the layer departs on purpose), WINE_DEPARTS("how") where Wine
+// departs from the platform's documentation. ONLY_OURS("crash") skips a case on the platform, and only
+// where it would crash there.
 #pragma once
 
 #include <windows.h>
@@ -62,9 +65,9 @@ int TickSlack();
 
 }  // namespace conformance
 
-#define OUR_LAYER_ONLY(why)                                                                                            \
-    if (!::conformance::OnOurLayer())                                                                                  \
-    GTEST_SKIP() << "our layer's own rule: " << why
+#define OUR_RULE(why) SCOPED_TRACE(::testing::Message() << "our layer's own rule: " << why)
 #define WINE_DEPARTS(how)                                                                                              \
-    if (::conformance::OnWine())                                                                                       \
-    GTEST_SKIP() << "Wine departs from the platform's documentation: " << how
+    SCOPED_TRACE(::testing::Message() << "Wine departs from the platform's documentation: " << how)
+#define ONLY_OURS(crash)                                                                                               \
+    if (!::conformance::OnOurLayer())                                                                                  \
+    GTEST_SKIP() << "not run on the platform, where it crashes: " << crash

@@ -230,15 +230,15 @@ TEST_P(BothPaths, ColourToMonochromeComparesWithTheSourcesBackground)
     EXPECT_EQ(dst.All(), (std::vector<uint32_t>{1, 0, 0, 0}));
 }
 
-// A 32-bit pixel's top byte is unused: it is no part of the colour.
+// A 32-bit pixel's top byte is unused; whether it counts in the comparison is not documented.
 TEST_P(BothPaths, ColourToMonochromeLeavesTheUnusedByteOut)
 {
-    WINE_DEPARTS("the unused top byte takes part in the comparison with the background colour");
+    OUR_RULE("the unused top byte is no part of the colour compared with the background; Wine compares it too");
     Canvas src(1, 1, 32, 0xFF010203);
     SetBkColor(src.hdc, RGB(1, 2, 3));
     Canvas dst(1, 1, 1);
     EXPECT_EQ(BitBlt(dst.hdc, 0, 0, 1, 1, src.hdc, 0, 0, SRCCOPY), TRUE);
-    EXPECT_EQ(dst.At(0, 0), 1u);
+    EXPECT_EQ(dst.At(0, 0), conformance::OnOurLayer() ? 1u : 0u);
 }
 
 // A DC still holding its default bitmap reads as one black pixel, whatever was selected into it and failed.
@@ -266,15 +266,18 @@ TEST_P(BothPaths, CopyFromADefaultBitmapChangesOnlyPixelZero)
 // Every fresh DC shares the stock bitmap, so drawing on one must not show through another.
 TEST_P(BothPaths, DrawingOnADefaultBitmapReachesNoOtherDc)
 {
-    OUR_LAYER_ONLY("the platform draws into the one stock bitmap that every fresh DC shares");
+    OUR_RULE("the platform draws into the one stock bitmap that every fresh DC shares");
+    const bool ours = conformance::OnOurLayer();
     HDC a = CreateCompatibleDC(nullptr);
     HDC b = CreateCompatibleDC(nullptr);
     EXPECT_EQ(PatBlt(a, 0, 0, 1, 1, WHITENESS), TRUE);
-    EXPECT_EQ(SetPixel(a, 0, 0, RGB(255, 255, 255)), CLR_INVALID);
-    EXPECT_EQ(GetPixel(b, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(SetPixel(a, 0, 0, RGB(255, 255, 255)), ours ? CLR_INVALID : RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(b, 0, 0), ours ? RGB(0, 0, 0) : RGB(255, 255, 255));
     Canvas dst(1, 1, 32, 0x00FFFFFF);
+    dst.Set(0, 0, 0x123456);
     BitBlt(dst.hdc, 0, 0, 1, 1, b, 0, 0, SRCCOPY);
-    EXPECT_EQ(dst.At(0, 0), 0u);
+    EXPECT_EQ(dst.At(0, 0), ours ? 0u : 0xFFFFFFu);
+    PatBlt(a, 0, 0, 1, 1, BLACKNESS);  // the stock bitmap as the other cases find it
     DeleteDC(a);
     DeleteDC(b);
 }
@@ -283,19 +286,21 @@ TEST_P(BothPaths, DrawingOnADefaultBitmapReachesNoOtherDc)
 // point, unmirrored, and an inverted rectangle fills nothing.
 TEST_P(BothPaths, NegativeExtentsAndInvertedRectangles)
 {
-    OUR_LAYER_ONLY("Wine copies nothing for negative BitBlt extents and fills an inverted rectangle");
+    OUR_RULE("negative extents span back from the point, excluding it; Wine's 3 x 2 pixels include it, one "
+             "further on each axis, and Wine fills an inverted rectangle as the rectangle it spans");
+    const bool ours = conformance::OnOurLayer();
     Canvas src(6, 5, 32, 0x00ABCDEF);
     Canvas dst(8, 6, 32, 0x00777777);
     EXPECT_EQ(BitBlt(dst.hdc, 4, 3, -3, -2, src.hdc, 3, 2, SRCCOPY), TRUE);
-    int changed = 0;
-    for (uint32_t pixel : dst.All())
-        changed += pixel == 0x00ABCDEF;
-    EXPECT_EQ(changed, 6);
-    EXPECT_EQ(dst.At(1, 1), 0x00ABCDEFu);
-    EXPECT_EQ(dst.At(3, 2), 0x00ABCDEFu);
+    const RECT copied = ours ? RECT{1, 1, 4, 3} : RECT{2, 2, 5, 4};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool inside = x >= copied.left && x < copied.right && y >= copied.top && y < copied.bottom;
+            EXPECT_EQ(dst.At(x, y), inside ? 0x00ABCDEFu : 0x00777777u) << x << "," << y;
+        }
     RECT inverted{3, 3, 1, 1};
     EXPECT_EQ(FillRect(dst.hdc, &inverted, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 1);
-    EXPECT_EQ(dst.At(2, 2), 0x00ABCDEFu);
+    EXPECT_EQ(dst.At(2, 2), ours ? 0x00ABCDEFu : 0u);
 }
 
 // Within one bitmap every source pixel is read before it is overwritten, whichever way the copy moves.
@@ -349,7 +354,7 @@ TEST_P(BothPaths, PatBltPaintsWithTheSelectedBrush)
 
 TEST_P(BothPaths, OnMonochromeABrushPaintsTheNearerOfBlackAndWhite)
 {
-    OUR_LAYER_ONLY("a colour brush is never dithered; the platform dithers one that is neither black nor white");
+    OUR_RULE("a colour brush is never dithered; the platform dithers one that is neither black nor white");
     Canvas mono(4, 2, 1, 0);
     HBRUSH light = CreateSolidBrush(RGB(200, 190, 180));
     HBRUSH dark = CreateSolidBrush(RGB(100, 90, 80));
@@ -358,7 +363,9 @@ TEST_P(BothPaths, OnMonochromeABrushPaintsTheNearerOfBlackAndWhite)
     SelectObject(mono.hdc, dark);
     mono.Set(3, 0, 1);
     PatBlt(mono.hdc, 3, 0, 1, 1, PATCOPY);
-    EXPECT_EQ(mono.All(), (std::vector<uint32_t>{1, 1, 0, 0, 1, 1, 0, 0}));
+    const std::vector<uint32_t> ours{1, 1, 0, 0, 1, 1, 0, 0};
+    const std::vector<uint32_t> dithered{0, 1, 0, 0, 1, 1, 0, 0};
+    EXPECT_EQ(mono.All(), conformance::OnOurLayer() ? ours : dithered);
     SelectObject(mono.hdc, oldMono);
     DeleteObject(light);
     DeleteObject(dark);
@@ -426,7 +433,7 @@ TEST(GdiPixels, SetPixelOutsideTheBitmapFails)
     WINE_DEPARTS("SetPixel outside the bitmap returns 0");
     Canvas colour(3, 2, 32);
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
-        EXPECT_EQ(SetPixel(colour.hdc, x, y, 0), CLR_INVALID);
+        EXPECT_EQ(SetPixel(colour.hdc, x, y, 0), conformance::OnWine() ? 0 : CLR_INVALID);
 }
 
 }  // namespace

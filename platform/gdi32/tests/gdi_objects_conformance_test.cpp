@@ -77,8 +77,12 @@ TEST(GdiObjects, StockBrushes)
 
 TEST(GdiObjects, TheStockObjectsAreTheBrushes)
 {
-    OUR_LAYER_ONLY("the layer has stock brushes only; the platform's pens, fonts and palette follow them");
-    EXPECT_EQ(GetStockObject(NULL_BRUSH + 1), nullptr);
+    OUR_RULE("the layer has stock brushes only; the platform's pens, fonts and palette follow them");
+    HGDIOBJ whitePen = GetStockObject(NULL_BRUSH + 1);
+    if (conformance::OnOurLayer())
+        EXPECT_EQ(whitePen, nullptr);
+    else
+        EXPECT_EQ(GetObjectType(whitePen), 1u);  // OBJ_PEN
 }
 
 TEST(GdiObjects, CreateCompatibleBitmapTakesTheDcsDepth)
@@ -148,17 +152,37 @@ TEST(GdiObjects, CreateBitmapTakesWordAlignedRows)
 
 TEST(GdiObjects, NegativeSizesAreRefused)
 {
-    OUR_LAYER_ONLY("the platform documents no negative bitmap size; the layer refuses one, Wine takes its size");
+    OUR_RULE("the platform documents no negative bitmap size; the layer refuses one, Wine takes its size");
     Canvas colour(2, 2, 32);
-    EXPECT_EQ(CreateCompatibleBitmap(colour.hdc, -1, 3), nullptr);
-    EXPECT_EQ(CreateCompatibleBitmap(colour.hdc, 3, -1), nullptr);
-    EXPECT_EQ(CreateBitmap(-4, 4, 1, 32, nullptr), nullptr);
+    struct Case {
+        HBITMAP made;
+        int width, height;
+    };
+    const Case cases[] = {{CreateCompatibleBitmap(colour.hdc, -1, 3), 1, 3},
+                          {CreateCompatibleBitmap(colour.hdc, 3, -1), 3, 1},
+                          {CreateBitmap(-4, 4, 1, 32, nullptr), 4, 4}};
+    for (const Case& c : cases) {
+        if (conformance::OnOurLayer()) {
+            EXPECT_EQ(c.made, nullptr);
+            continue;
+        }
+        BITMAP info = Describe(c.made);
+        EXPECT_EQ(info.bmWidth, c.width);
+        EXPECT_EQ(info.bmHeight, c.height);
+        DeleteObject(c.made);
+    }
 }
 
 TEST(GdiObjects, CreateBitmapTakesOnlyOneOrThirtyTwoBitsInOnePlane)
 {
-    OUR_LAYER_ONLY("bitmaps are 1 or 32 bits per pixel; the platform makes the other depths too");
-    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);
+    OUR_RULE("bitmaps are 1 or 32 bits per pixel; the platform makes the other depths too");
+    HBITMAP eight = CreateBitmap(4, 4, 1, 8, nullptr);
+    if (conformance::OnOurLayer()) {
+        EXPECT_EQ(eight, nullptr);
+    } else {
+        EXPECT_EQ(Describe(eight).bmBitsPixel, 8);
+        DeleteObject(eight);
+    }
     EXPECT_EQ(CreateBitmap(4, 4, 2, 1, nullptr), nullptr);
 }
 
@@ -202,23 +226,30 @@ TEST(GdiObjects, ASelectedObjectIsNotDeleted)
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HGDIOBJ stock = SelectObject(hdc, hbm);
     HGDIOBJ white = SelectObject(hdc, red);
-    EXPECT_EQ(DeleteObject(hbm), FALSE);
-    EXPECT_EQ(DeleteObject(red), FALSE);
+    const BOOL whileSelected = conformance::OnWine() ? TRUE : FALSE;
+    EXPECT_EQ(DeleteObject(hbm), whileSelected);
+    EXPECT_EQ(DeleteObject(red), whileSelected);
     EXPECT_EQ(SelectObject(hdc, stock), hbm);
     EXPECT_EQ(SelectObject(hdc, white), red);
-    EXPECT_EQ(GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
-    EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_BRUSH));
-    EXPECT_EQ(DeleteObject(hbm), TRUE);
-    EXPECT_EQ(DeleteObject(red), TRUE);
+    if (conformance::OnWine()) {
+        EXPECT_EQ(GetObjectType(hbm), 0u);
+        EXPECT_EQ(GetObjectType(red), 0u);
+    } else {
+        EXPECT_EQ(GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
+        EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_BRUSH));
+        EXPECT_EQ(DeleteObject(hbm), TRUE);
+        EXPECT_EQ(DeleteObject(red), TRUE);
+    }
     DeleteDC(hdc);
 }
 
+// DeleteObject takes the objects its documentation names; a DC is none of them.
 TEST(GdiObjects, DcsAreDeletedOnlyByTheirOwnCall)
 {
-    OUR_LAYER_ONLY("DeleteObject takes the objects its documentation names, not a DC; the platform deletes it");
+    WINE_DEPARTS("DeleteObject deletes a DC");
     HDC memory = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(DeleteObject(memory), FALSE);
-    EXPECT_EQ(DeleteDC(memory), TRUE);
+    EXPECT_EQ(DeleteObject(memory), conformance::OnWine() ? TRUE : FALSE);
+    EXPECT_EQ(DeleteDC(memory), conformance::OnWine() ? FALSE : TRUE);
     EXPECT_EQ(DeleteDC(memory), FALSE);
 }
 
@@ -240,9 +271,10 @@ TEST(GdiObjects, GetObjectAWantsRoomForABitmap)
 
 TEST(GdiObjects, GetObjectADescribesBitmapsOnly)
 {
-    OUR_LAYER_ONLY("GetObjectA describes bitmaps only; the platform fills a LOGBRUSH for a brush");
+    OUR_RULE("GetObjectA describes bitmaps only; the platform fills a LOGBRUSH for a brush");
     BITMAP info{};
-    EXPECT_EQ(GetObjectA(GetStockObject(WHITE_BRUSH), sizeof info, &info), 0);
+    EXPECT_EQ(GetObjectA(GetStockObject(WHITE_BRUSH), sizeof info, &info),
+              conformance::OnOurLayer() ? 0 : 12);  // a LOGBRUSH's size
 }
 
 TEST(GdiObjects, EveryCallFailsCleanlyOnAHandleThatNamesNothing)
@@ -290,27 +322,32 @@ TEST(GdiObjects, EveryCallFailsCleanlyOnAHandleThatNamesNothing)
 // FillRect and GetTextColor fail, by their documentation, where a handle names nothing or the wrong kind.
 TEST(GdiObjects, FillRectAndGetTextColorFailOnAHandleThatNamesNothing)
 {
-    WINE_DEPARTS("FillRect succeeds on such a DC and paints with the DC's own brush for such a brush; "
+    WINE_DEPARTS("FillRect succeeds on such a DC, and paints with the DC's own brush for such a brush or one of "
+                 "another kind; "
                  "GetTextColor returns black");
     BadHandles bad;
     Canvas canvas(2, 2, 32, 0x123456);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const bool wine = conformance::OnWine();
     for (const auto& entry : bad.entries) {
         SCOPED_TRACE(entry.what);
         RECT rc{0, 0, 2, 2};
-        EXPECT_EQ(FillRect(AsHandle<HDC>(entry.value), &rc, brush), 0);
-        EXPECT_EQ(FillRect(canvas.hdc, &rc, AsHandle<HBRUSH>(entry.value)), 0);
-        EXPECT_EQ(GetTextColor(AsHandle<HDC>(entry.value)), CLR_INVALID);
+        EXPECT_EQ(FillRect(AsHandle<HDC>(entry.value), &rc, brush), wine ? 1 : 0);
+        EXPECT_EQ(FillRect(canvas.hdc, &rc, AsHandle<HBRUSH>(entry.value)), wine ? 1 : 0);
+        EXPECT_EQ(GetTextColor(AsHandle<HDC>(entry.value)), wine ? RGB(0, 0, 0) : CLR_INVALID);
     }
+    // Wine's fills painted with the canvas's own brush, the stock white one.
+    EXPECT_EQ(canvas.All(), std::vector<uint32_t>(4, wine ? 0xFFFFFF : 0x123456));
+    Canvas other(2, 2, 32, 0x123456);
     RECT rc{0, 0, 2, 2};
-    EXPECT_EQ(FillRect(canvas.hdc, &rc, reinterpret_cast<HBRUSH>(canvas.hbm)), 0);  // not a brush
-    EXPECT_EQ(canvas.All(), std::vector<uint32_t>(4, 0x123456));
+    EXPECT_EQ(FillRect(other.hdc, &rc, reinterpret_cast<HBRUSH>(other.hbm)), wine ? 1 : 0);  // not a brush
+    EXPECT_EQ(other.All(), std::vector<uint32_t>(4, wine ? 0xFFFFFF : 0x123456));
     DeleteObject(brush);
 }
 
 TEST(GdiObjects, FillRectRefusesANullRectangle)
 {
-    OUR_LAYER_ONLY("a null rectangle is refused; the platform reads through the pointer");
+    ONLY_OURS("FillRect reads through the null rectangle");
     Canvas canvas(2, 2, 32, 0x00ABCDEF);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     EXPECT_EQ(FillRect(canvas.hdc, nullptr, brush), 0);

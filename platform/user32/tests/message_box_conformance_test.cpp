@@ -79,13 +79,13 @@ TEST_F(MessageBoxLoop, AQuitMessageEndsTheBoxAndIsKeptForTheOuterLoop)
     EXPECT_GE(GetTickCount() - start, 300u);
 }
 
-TEST_F(MessageBoxLoop, ABoxEndedByAQuitMessageReturnsZero)
+TEST_F(MessageBoxLoop, WhatABoxEndedByAQuitMessageReturns)
 {
-    OUR_LAYER_ONLY("unanswered, the box returns 0 as a failure; the documentation says nothing of this case and "
-                   "Wine returns IDOK");
+    OUR_RULE("unanswered, the box returns 0 as a failure; the documentation says nothing of this case and Wine "
+             "returns IDOK");
     HWND hWnd = Create();
     conformance::After(300, [] { PostQuitMessage(5); });
-    EXPECT_EQ(MessageBoxA(hWnd, "wait", "Error", MB_OK), 0);
+    EXPECT_EQ(MessageBoxA(hWnd, "wait", "Error", MB_OK), conformance::OnOurLayer() ? 0 : IDOK);
     MSG msg;
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
 }

@@ -113,21 +113,41 @@ TEST_F(TimerConformance, ACallbackRunsInsteadOfTheWindowProcedure)
     EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
-TEST_F(TimerConformance, AForgedTimerMessageCallsNothing)
+MSG ForgedTick(HWND hWnd, UINT_PTR id, LPARAM lParam)
 {
-    OUR_LAYER_ONLY("a dispatched tick calls only the callback its own timer was set with; Wine calls whatever "
-                   "the lParam of a WM_TIMER holds");
-    g_called.clear();
-    HWND hWnd = Create();
-    SetTimer(hWnd, 7, 100, RecordTimer);
     MSG forged{};
     forged.hwnd = hWnd;
     forged.message = WM_TIMER;
-    forged.wParam = 8;  // not the timer the callback belongs to
-    forged.lParam = reinterpret_cast<LPARAM>(RecordTimer);
+    forged.wParam = id;
+    forged.lParam = lParam;
+    return forged;
+}
+
+TEST_F(TimerConformance, AForgedTimerMessageCallsOnlyATimersOwnCallback)
+{
+    OUR_RULE("a dispatched tick calls only the callback its own timer was set with; Wine calls whatever the "
+             "lParam of a WM_TIMER holds");
+    g_called.clear();
+    HWND hWnd = Create();
+    SetTimer(hWnd, 7, 100, RecordTimer);
+    MSG forged = ForgedTick(hWnd, 8, reinterpret_cast<LPARAM>(RecordTimer));  // not the callback's timer
     DispatchMessageA(&forged);
-    forged.wParam = 7;
-    forged.lParam = 0x1234;
+    if (conformance::OnOurLayer()) {
+        EXPECT_TRUE(g_called.empty());
+    } else {
+        ASSERT_EQ(g_called.size(), 1u);
+        EXPECT_EQ(g_called[0].id, 8u);
+    }
+    EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
+}
+
+TEST_F(TimerConformance, AForgedTimerMessageCallsNoArbitraryAddress)
+{
+    ONLY_OURS("Wine calls the address in lParam");
+    g_called.clear();
+    HWND hWnd = Create();
+    SetTimer(hWnd, 7, 100, RecordTimer);
+    MSG forged = ForgedTick(hWnd, 7, 0x1234);
     DispatchMessageA(&forged);
     EXPECT_TRUE(g_called.empty());
     EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());

@@ -138,13 +138,22 @@ TEST_F(WindowConformance, HidingAndShowingAgainSendsNoSize)
 
 TEST_F(WindowConformance, AnUnknownShowCommandFails)
 {
-    OUR_LAYER_ONLY("an unknown show command fails with ERROR_INVALID_PARAMETER; the platform documents none, "
-                   "Wine takes it");
+    OUR_RULE("an unknown show command fails with ERROR_INVALID_PARAMETER; the platform documents none, and Wine "
+             "takes it as a success that changes nothing");
     HWND hWnd = Create();
     ShowWindow(hWnd, SW_SHOW);
     SetLastError(0);
-    EXPECT_FALSE(ShowWindow(hWnd, 12345));
-    EXPECT_EQ(GetLastError(), 87u);
+    BOOL result = ShowWindow(hWnd, 12345);
+    if (conformance::OnOurLayer()) {
+        EXPECT_FALSE(result);
+        EXPECT_EQ(GetLastError(), 87u);
+    } else {
+        EXPECT_TRUE(result) << "it was visible";
+        EXPECT_EQ(GetLastError(), 0u);
+    }
+    EXPECT_TRUE((GetWindowLongA(hWnd, GWL_STYLE) & WS_VISIBLE));
+    EXPECT_FALSE(IsIconic(hWnd));
+    EXPECT_FALSE(IsZoomed(hWnd));
 }
 
 TEST_F(WindowConformance, MoveWindowResizesAndMoves)
@@ -305,8 +314,10 @@ TEST_F(WindowConformance, FrameMetricsAreTheClassicPlatformsOwn)
 // sizing frame without a border.
 TEST_F(WindowConformance, FramesOfStylesLeftOpen)
 {
-    OUR_LAYER_ONLY("the layer adds nothing for no style bits and 4 pixels for a sizing frame alone; Wine 3 for both");
-    const std::pair<DWORD, RECT> cases[] = {{WS_OVERLAPPED, {0, 0, 692, 689}}, {WS_THICKFRAME, {-4, -4, 696, 693}}};
+    OUR_RULE("a sizing frame alone is the 4 pixels of SM_CXFRAME; Wine makes it 3");
+    const int sizing = conformance::OnOurLayer() ? 4 : 3;
+    const std::pair<DWORD, RECT> cases[] = {{WS_OVERLAPPED, {0, 0, 692, 689}},
+                                            {WS_THICKFRAME, {-sizing, -sizing, 692 + sizing, 689 + sizing}}};
     for (const auto& [style, outer] : cases) {
         RECT rect{0, 0, 692, 689};
         ASSERT_TRUE(AdjustWindowRectEx(&rect, style, FALSE, 0));
@@ -365,11 +376,11 @@ TEST_F(WindowConformance, ClassRegistrationRules)
 
 TEST_F(WindowConformance, AWindowOfNoClassSaysItCannotFindTheClass)
 {
-    OUR_LAYER_ONLY("the layer sets ERROR_CANNOT_FIND_WND_CLASS (1407), Wine ERROR_CLASS_DOES_NOT_EXIST (1411); "
-                   "the documentation names neither");
+    OUR_RULE("the layer sets ERROR_CANNOT_FIND_WND_CLASS (1407), Wine ERROR_CLASS_DOES_NOT_EXIST (1411); the "
+             "documentation names neither");
     SetLastError(0);
     EXPECT_EQ(CreateWindowExA(0, "No Such Class", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(GetLastError(), 1407u);
+    EXPECT_EQ(GetLastError(), conformance::OnOurLayer() ? 1407u : 1411u);
 }
 
 TEST_F(WindowConformance, BadWindowHandlesFailWithoutHarm)
@@ -419,17 +430,27 @@ TEST_F(WindowConformance, BadWindowHandlesFailWithoutHarm)
 // UpdateWindow fails, by its documentation, where there is no window to update.
 TEST_F(WindowConformance, UpdateWindowFailsOnAHandleThatNamesNoWindow)
 {
-    WINE_DEPARTS("UpdateWindow returns TRUE for a handle that names no window");
+    SetLastError(0);
+    EXPECT_FALSE(UpdateWindow(nullptr));
+    EXPECT_EQ(GetLastError(), 1400u);
+
+    WINE_DEPARTS("UpdateWindow returns TRUE for a destroyed window or a handle of another kind");
     HWND destroyed = Create();
     DestroyWindow(destroyed);
-    for (HWND hWnd : {static_cast<HWND>(nullptr), destroyed, reinterpret_cast<HWND>(GetStockObject(WHITE_BRUSH))})
-        EXPECT_FALSE(UpdateWindow(hWnd));
+    for (HWND hWnd : {destroyed, reinterpret_cast<HWND>(GetStockObject(WHITE_BRUSH))})
+        EXPECT_EQ(UpdateWindow(hWnd), conformance::OnWine() ? TRUE : FALSE);
 }
 
-TEST_F(WindowConformance, ThereIsNoScreenDc)
+TEST_F(WindowConformance, TheScreenDc)
 {
-    OUR_LAYER_ONLY("the layer has no DC for the whole screen; GetDC(NULL) gives none");
-    EXPECT_EQ(GetDC(nullptr), nullptr);
+    OUR_RULE("the layer has no DC for the whole screen; GetDC(NULL) gives none");
+    HDC screen = GetDC(nullptr);
+    if (conformance::OnOurLayer()) {
+        EXPECT_EQ(screen, nullptr);
+    } else {
+        EXPECT_NE(screen, nullptr);
+        EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    }
 }
 
 }  // namespace

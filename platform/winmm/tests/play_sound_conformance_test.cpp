@@ -41,8 +41,10 @@ TEST(PlaySoundResults, WhatCannotBePlayedIsFalse)
         {"a bitmap", MAKEINTRESOURCEA(101), kLoop | SND_NODEFAULT},
         {"missing file", "no such music.wav", SND_FILENAME | SND_ASYNC | SND_NODEFAULT},
     };
-    for (const Case& c : cases)
-        EXPECT_FALSE(PlaySoundA(c.sound, nullptr, c.flags)) << c.name;
+    for (const Case& c : cases) {
+        bool asynchronous = (c.flags & SND_ASYNC) != 0;
+        EXPECT_EQ(PlaySoundA(c.sound, nullptr, c.flags), conformance::OnWine() && asynchronous) << c.name;
+    }
     PlaySoundA(nullptr, nullptr, 0);
 }
 
