@@ -27,7 +27,7 @@ struct Target {
         hbm = GdiCreateBitmap(kWidth, kHeight, bitsPerPixel);
         old = SelectObject(hdc, hbm);
         GdiBitmapBits(hbm, bits);
-        for (size_t i = 0; i < static_cast<size_t>(bits.stride) * kHeight; ++i)
+        for (size_t i = 0; i < static_cast<size_t>(bits.pitch) * kHeight; ++i)
             bits.bits[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
     }
     ~Target()
@@ -80,7 +80,7 @@ void BM_CopyXrgb(benchmark::State& state)
 {
     Target dst(32), src(32);
     Measure(state, dst, src, SRCCOPY,
-            [&] { std::memcpy(dst.bits.bits, src.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight); });
+            [&] { std::memcpy(dst.bits.bits, src.bits.bits, static_cast<size_t>(dst.bits.pitch) * kHeight); });
 }
 
 void BM_AndMonoOntoXrgb(benchmark::State& state)
@@ -89,7 +89,7 @@ void BM_AndMonoOntoXrgb(benchmark::State& state)
     uint32_t keep = 0x00FFFFFF;
     benchmark::DoNotOptimize(keep);
     Measure(state, dst, mask, SRCAND,
-            [&] { AndPass(dst.bits.bits, static_cast<size_t>(dst.bits.stride) * kHeight, keep); });
+            [&] { AndPass(dst.bits.bits, static_cast<size_t>(dst.bits.pitch) * kHeight, keep); });
 }
 
 BENCHMARK(BM_CopyXrgb)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);

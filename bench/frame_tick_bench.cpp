@@ -1,5 +1,5 @@
 // One FrameTick at four client sizes, beside two floors measured in the same run over exactly the bytes the
-// tick touches (the same buffers, rows and strides):
+// tick touches (the same buffers, rows and pitches):
 //   per-pass: each of the tick's five passes as the plainest loop over its bytes: memcpy for the two copies,
 //             a read of the mask bits with an AND pass over the back buffer, an OR pass, memset for the clear;
 //   fused:    every input read once and every output written once.
@@ -116,7 +116,7 @@ HWND TheWindow()
         for (HBITMAP hbm : {pictures.hbmSprite, pictures.hbmMask, pictures.hbmBackground}) {
             GdiPixels bits{};
             GdiBitmapBits(hbm, bits);
-            for (size_t i = 0; i < static_cast<size_t>(bits.stride) * bits.height; ++i)
+            for (size_t i = 0; i < static_cast<size_t>(bits.pitch) * bits.height; ++i)
                 bits.bits[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
         }
         InitSurface(&surface, created);
@@ -162,14 +162,14 @@ void BM_FrameTick(benchmark::State& state)
     const uint8_t* sprite = BitsOf(pictures.hbmSprite);
     uint8_t* back = BitsOf(surface.hbmBack);
     uint8_t* shown = reinterpret_cast<uint8_t*>(window.pixels);
-    const size_t backStride = static_cast<size_t>(width) * 4;
-    const size_t shownStride = static_cast<size_t>(window.pitch);
-    const size_t pictureStride = PICTURE_WIDTH * 4;
-    const size_t maskStride = (PICTURE_WIDTH + 31) / 32 * 4;
+    const size_t backPitch = static_cast<size_t>(width) * 4;
+    const size_t shownPitch = static_cast<size_t>(window.pitch);
+    const size_t picturePitch = PICTURE_WIDTH * 4;
+    const size_t maskPitch = (PICTURE_WIDTH + 31) / 32 * 4;
     const size_t layerWidth = std::min(width, PICTURE_WIDTH);
     const int layerRows = std::min(height, SPRITE_HEIGHT);
     const int presentRows = std::min(height, BACKGROUND_HEIGHT);
-    const size_t clearBytes = backStride * height;
+    const size_t clearBytes = backPitch * height;
     uint32_t keep = 0x00FFFFFF;
     benchmark::DoNotOptimize(keep);  // a value the optimiser cannot fold the AND pass away with
 
@@ -180,7 +180,7 @@ void BM_FrameTick(benchmark::State& state)
     for (auto _ : state) {
         int srcY = SPRITE_HEIGHT - (frameCount > SPRITE_HEIGHT ? 0 : frameCount);
         const int copyRows = std::max(0, std::min(height, BACKGROUND_HEIGHT - srcY));
-        const uint8_t* from = background + static_cast<size_t>(srcY) * pictureStride;
+        const uint8_t* from = background + static_cast<size_t>(srcY) * picturePitch;
 
         auto t0 = Clock::now();
         g_countAllocations = true;
@@ -190,26 +190,26 @@ void BM_FrameTick(benchmark::State& state)
 
         uint32_t sink = 0;
         for (int y = 0; y < copyRows; ++y)
-            std::memcpy(back + y * backStride, from + y * pictureStride, layerWidth * 4);
+            std::memcpy(back + y * backPitch, from + y * picturePitch, layerWidth * 4);
         for (int y = 0; y < layerRows; ++y) {
-            sink += ReadPass(mask + y * maskStride, (layerWidth + 7) / 8);
-            AndPass(reinterpret_cast<uint32_t*>(back + y * backStride), layerWidth, keep);
+            sink += ReadPass(mask + y * maskPitch, (layerWidth + 7) / 8);
+            AndPass(reinterpret_cast<uint32_t*>(back + y * backPitch), layerWidth, keep);
         }
         for (int y = 0; y < layerRows; ++y)
-            OrPass(reinterpret_cast<uint32_t*>(back + y * backStride),
-                   reinterpret_cast<const uint32_t*>(sprite + y * pictureStride), layerWidth);
+            OrPass(reinterpret_cast<uint32_t*>(back + y * backPitch),
+                   reinterpret_cast<const uint32_t*>(sprite + y * picturePitch), layerWidth);
         for (int y = 0; y < presentRows; ++y)
-            std::memcpy(shown + y * shownStride, back + y * backStride, layerWidth * 4);
+            std::memcpy(shown + y * shownPitch, back + y * backPitch, layerWidth * 4);
         std::memset(back, 0xFF, clearBytes);
         auto t2 = Clock::now();
 
         for (int y = 0; y < copyRows; ++y)
-            sink += ReadPass(from + y * pictureStride, layerWidth * 4);
+            sink += ReadPass(from + y * picturePitch, layerWidth * 4);
         for (int y = 0; y < layerRows; ++y)
-            sink += ReadPass(mask + y * maskStride, (layerWidth + 7) / 8) +
-                    ReadPass(sprite + y * pictureStride, layerWidth * 4);
+            sink += ReadPass(mask + y * maskPitch, (layerWidth + 7) / 8) +
+                    ReadPass(sprite + y * picturePitch, layerWidth * 4);
         for (int y = 0; y < presentRows; ++y)
-            std::memset(shown + y * shownStride, 0xFF, layerWidth * 4);
+            std::memset(shown + y * shownPitch, 0xFF, layerWidth * 4);
         std::memset(back, 0xFF, clearBytes);
         auto t3 = Clock::now();
         benchmark::DoNotOptimize(sink);

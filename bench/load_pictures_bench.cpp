@@ -24,7 +24,7 @@ namespace {
 size_t BytesOf(HBITMAP hbm)
 {
     GdiPixels bits{};
-    return GdiBitmapBits(hbm, bits) ? static_cast<size_t>(bits.stride) * bits.height : 0;
+    return GdiBitmapBits(hbm, bits) ? static_cast<size_t>(bits.pitch) * bits.height : 0;
 }
 
 void DeletePictures()

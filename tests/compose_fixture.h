@@ -56,7 +56,7 @@ inline HBITMAP MakePicture(int width, int height, int bitsPerPixel, const std::f
     GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+        uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.pitch;
         for (int x = 0; x < width; ++x) {
             if (bitsPerPixel == 32)
                 reinterpret_cast<uint32_t*>(row)[x] = pixel(x, y);

@@ -67,7 +67,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
         size_t usedBytes = (static_cast<size_t>(nWidth) * nBitCount + 7) / 8;
         const uint8_t* from = static_cast<const uint8_t*>(lpBits);
         for (int y = 0; y < nHeight; ++y)
-            std::memcpy(to.bits + static_cast<size_t>(y) * to.stride, from + y * rowBytes, usedBytes);
+            std::memcpy(to.bits + static_cast<size_t>(y) * to.pitch, from + y * rowBytes, usedBytes);
     }
     return HandleOf<HBITMAP>(handle);
 }

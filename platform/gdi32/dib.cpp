@@ -16,6 +16,6 @@ HBITMAP GdiBitmapFromPackedDib(const void* data, size_t size)
         DeleteObject(hbm);
         return nullptr;
     }
-    DecodeDibRows(layout, bits.bits, static_cast<size_t>(bits.stride));
+    DecodeDibRows(layout, bits.bits, static_cast<size_t>(bits.pitch));
     return hbm;
 }

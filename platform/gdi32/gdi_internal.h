@@ -1,6 +1,6 @@
 // What the layer's other libraries (user32, the resource loaders) use of gdi32 beyond the public calls.
 //
-// Pixel forms: a colour bitmap is 32-bit XRGB (0x00RRGGBB), rows top-down, `stride` bytes apart; a
+// Pixel forms: a colour bitmap is 32-bit XRGB (0x00RRGGBB), rows top-down, `pitch` bytes apart; a
 // monochrome bitmap is 1 bit per pixel, most significant bit leftmost, 1 = white, rows top-down, each row
 // padded to a multiple of 4 bytes.
 #pragma once
@@ -15,7 +15,7 @@ struct GdiPixels {
     uint8_t* bits = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;         // bytes; rows are 4-byte aligned
+    int pitch = 0;          // bytes; rows are 4-byte aligned
     int bitsPerPixel = 32;  // 1 or 32
 };
 

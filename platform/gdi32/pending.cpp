@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kStreamFrom = 256 * 1024;  // as for a plain copy onto a surface
-
 uint32_t g_pending = 0;       // the bitmap with layers; 0 when none
 std::vector<uint32_t> g_row;  // one row on its way to a surface
 bool g_deferLayers = true;
@@ -30,7 +28,7 @@ GdiPixels Pixels(GdiBitmap& bitmap)
     pixels.bits = reinterpret_cast<uint8_t*>(bitmap.bits.data());
     pixels.width = bitmap.width;
     pixels.height = bitmap.height;
-    pixels.stride = bitmap.pitch;
+    pixels.pitch = bitmap.pitch;
     pixels.bitsPerPixel = bitmap.bitsPerPixel;
     return pixels;
 }
@@ -106,15 +104,15 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
     row.bits = reinterpret_cast<uint8_t*>(g_row.data());
     row.width = present.width;
     row.height = 1;
-    row.stride = static_cast<int>(rowBytes);
+    row.pitch = static_cast<int>(rowBytes);
     const RECT& area = bitmap.layers.area;
     const int left = present.srcX, right = present.srcX + present.width;
     const int from = std::max<int>(left, area.left), to = std::min<int>(right, area.right);
-    const bool stream = rowBytes * present.height >= kStreamFrom;
+    const bool stream = rowBytes * present.height >= kGdiStreamFrom;
     for (int r = 0; r < present.height; ++r) {
         const int y = present.srcY + r;
         const uint8_t* own =
-            present.src.bits + static_cast<size_t>(y) * present.src.stride + static_cast<size_t>(left) * 4;
+            present.src.bits + static_cast<size_t>(y) * present.src.pitch + static_cast<size_t>(left) * 4;
         const uint8_t* shown = own;
         if (y >= area.top && y < area.bottom && from < to) {
             std::memcpy(row.bits, own, static_cast<size_t>(from - left) * 4);
@@ -123,7 +121,7 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
             Evaluate(bitmap.layers, row, from - left, 0, y, from, to);
             shown = row.bits;
         }
-        uint8_t* at = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.stride +
+        uint8_t* at = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.pitch +
                       static_cast<size_t>(present.dstX) * 4;
         if (stream)
             GdiStreamRow(at, shown, rowBytes);

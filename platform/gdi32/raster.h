@@ -9,15 +9,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // What one DC draws on or reads during one call: a bitmap, through GdiBitmapPixels, or a surface fetched for
 // this call.
 GdiPixels GdiDcPixels(const GdiDc& dc, GdiUse use);
 
-// Remembered fills (known_fill.cpp). Every blit about to be drawn on a bitmap goes through GdiBeforeDrawing,
-// which records the rectangle it changes; a fill (no source, destination not read) of the value the bitmap
-// was last filled with whole is trimmed to what was drawn since. False when nothing is left to draw. Whoever
-// else writes the pixels says so with GdiTouch.
+// Remembered fills (known_fill.cpp). A blit drawn on a bitmap's own pixels goes through GdiBeforeDrawing
+// first, which records the rectangle it changes; a fill (no source, destination not read) of the value the
+// bitmap was last filled with whole is trimmed to what was drawn since. False when nothing is left to draw.
+// Whatever else writes the pixels says so with GdiTouch: SetPixel, and the layers when they are carried out
+// (while kept they are not in the pixels); a caller given the pixels makes the bitmap forget its fill.
 bool GdiBeforeDrawing(GdiBitmap& bitmap, GdiBlit& blit);
 void GdiTouch(GdiRememberedFill& fill, int x, int y, int width, int height);
 
@@ -34,9 +36,36 @@ bool GdiDeferLayer(GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 // The bitmap with layers pending; 0 when none (for tests).
 uint32_t GdiPendingBitmap();
 
+// One pixel as it travels through an operation (blit.h): colour as XRGB, monochrome as 0 or all ones.
+inline uint32_t GdiReadPixel(const GdiPixels& pixels, int x, int y)
+{
+    const uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.pitch;
+    if (pixels.bitsPerPixel == 32) {
+        uint32_t value;
+        std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
+        return value;
+    }
+    return (row[x >> 3] >> (7 - (x & 7))) & 1 ? ~0u : 0u;
+}
+
+inline void GdiWritePixel(const GdiPixels& pixels, int x, int y, uint32_t value)
+{
+    uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.pitch;
+    if (pixels.bitsPerPixel == 32) {
+        std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
+        return;
+    }
+    uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    row[x >> 3] = (value & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit;
+}
+
 // `count` pixels of one value.
 void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);
-// A row copied to memory with stores that bypass the caches; GdiStreamed after the last one.
+// A copy onto a window surface of this many bytes or more goes row by row through GdiStreamRow, stores that
+// bypass the caches, and GdiStreamed after the last row. Nothing in a frame reads the surface back, so
+// bringing its lines into this core's cache first, and leaving them there modified, only costs: measured
+// faster so on the headless host, where no other process reads the surface, as where the display does.
+constexpr size_t kGdiStreamFrom = 256 * 1024;
 void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes);
 void GdiStreamed();
 

@@ -69,22 +69,17 @@ struct Or {
 
 uint32_t* DstRow(const GdiBlit& blit, int row)
 {
-    return reinterpret_cast<uint32_t*>(blit.dst.bits + static_cast<size_t>(blit.dstY + row) * blit.dst.stride) +
+    return reinterpret_cast<uint32_t*>(blit.dst.bits + static_cast<size_t>(blit.dstY + row) * blit.dst.pitch) +
            blit.dstX;
 }
 
 const uint8_t* SrcRow(const GdiBlit& blit, int row)
 {
-    return blit.src.bits + static_cast<size_t>(blit.srcY + row) * blit.src.stride;
+    return blit.src.bits + static_cast<size_t>(blit.srcY + row) * blit.src.pitch;
 }
-
-// From this many bytes on, a copy to a window surface bypasses the caches.
-constexpr size_t kStreamFrom = 256 * 1024;
 
 }  // namespace
 
-// The display reads a window surface from another process, so fetching its lines into this core's cache
-// first (and leaving them there, modified) only costs.
 void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
 {
 #if defined(__SSE2__)
@@ -146,19 +141,19 @@ void CopyXrgb(const GdiBlit& blit)
     size_t rowBytes = static_cast<size_t>(blit.width) * 4;
     const uint8_t* from = SrcRow(blit, 0) + static_cast<size_t>(blit.srcX) * 4;
     uint8_t* to = reinterpret_cast<uint8_t*>(DstRow(blit, 0));
-    if (blit.dstShown && rowBytes * blit.height >= kStreamFrom) {
+    if (blit.dstShown && rowBytes * blit.height >= kGdiStreamFrom) {
         for (int row = 0; row < blit.height; ++row)
-            GdiStreamRow(to + static_cast<size_t>(row) * blit.dst.stride,
-                         from + static_cast<size_t>(row) * blit.src.stride, rowBytes);
+            GdiStreamRow(to + static_cast<size_t>(row) * blit.dst.pitch,
+                         from + static_cast<size_t>(row) * blit.src.pitch, rowBytes);
         GdiStreamed();
         return;
     }
-    if (blit.src.stride == blit.dst.stride && static_cast<size_t>(blit.dst.stride) == rowBytes) {
+    if (blit.src.pitch == blit.dst.pitch && static_cast<size_t>(blit.dst.pitch) == rowBytes) {
         CopyRow(to, from, rowBytes * blit.height);
         return;
     }
     for (int row = 0; row < blit.height; ++row)
-        CopyRow(to + static_cast<size_t>(row) * blit.dst.stride, from + static_cast<size_t>(row) * blit.src.stride,
+        CopyRow(to + static_cast<size_t>(row) * blit.dst.pitch, from + static_cast<size_t>(row) * blit.src.pitch,
                 rowBytes);
 }
 
@@ -254,7 +249,7 @@ namespace {
 void FillXrgb(const GdiBlit& blit)
 {
     size_t n = static_cast<size_t>(blit.width);
-    if (static_cast<size_t>(blit.dst.stride) == n * 4) {
+    if (static_cast<size_t>(blit.dst.pitch) == n * 4) {
         GdiFillRun(DstRow(blit, 0), n * blit.height, blit.pattern);  // whole rows: one run
         return;
     }

@@ -2,31 +2,7 @@
 // right; the fast paths are measured against it.
 #include "gdi32/raster.h"
 
-#include <cstring>
-
 namespace {
-
-uint32_t ReadPixel(const GdiPixels& pixels, int x, int y)
-{
-    const uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.stride;
-    if (pixels.bitsPerPixel == 32) {
-        uint32_t value;
-        std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
-        return value;
-    }
-    return (row[x >> 3] >> (7 - (x & 7))) & 1 ? ~0u : 0u;
-}
-
-void WritePixel(const GdiPixels& pixels, int x, int y, uint32_t value)
-{
-    uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.stride;
-    if (pixels.bitsPerPixel == 32) {
-        std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
-        return;
-    }
-    uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-    row[x >> 3] = (value & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit;
-}
 
 uint32_t SourceInDestinationForm(const GdiBlit& blit, uint32_t s)
 {
@@ -51,9 +27,9 @@ void GdiRasterizeGeneric(const GdiBlit& blit)
             int column = backwards ? blit.width - 1 - j : j;
             uint32_t s = 0;
             if (hasSource)
-                s = SourceInDestinationForm(blit, ReadPixel(blit.src, blit.srcX + column, blit.srcY + row));
-            uint32_t d = ReadPixel(blit.dst, blit.dstX + column, blit.dstY + row);
-            WritePixel(blit.dst, blit.dstX + column, blit.dstY + row, GdiApplyRop(blit.rop3, blit.pattern, s, d));
+                s = SourceInDestinationForm(blit, GdiReadPixel(blit.src, blit.srcX + column, blit.srcY + row));
+            uint32_t d = GdiReadPixel(blit.dst, blit.dstX + column, blit.dstY + row);
+            GdiWritePixel(blit.dst, blit.dstX + column, blit.dstY + row, GdiApplyRop(blit.rop3, blit.pattern, s, d));
         }
     }
 }

@@ -21,7 +21,7 @@ uint32_t BitmapPixel(HBITMAP hbm, int x, int y)
 {
     GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
-    const uint8_t* row = bits.bits + y * bits.stride;
+    const uint8_t* row = bits.bits + y * bits.pitch;
     if (bits.bitsPerPixel == 1)
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
     return reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFF;
@@ -31,7 +31,7 @@ void SetBitmapPixel(HBITMAP hbm, int x, int y, uint32_t value)
 {
     GdiPixels bits{};
     EXPECT_TRUE(GdiBitmapBits(hbm, bits));
-    uint8_t* row = bits.bits + y * bits.stride;
+    uint8_t* row = bits.bits + y * bits.pitch;
     if (bits.bitsPerPixel == 1) {
         uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
         row[x >> 3] = value ? row[x >> 3] | bit : row[x >> 3] & ~bit;

@@ -16,7 +16,7 @@ Image BitmapImage(HBITMAP hbm, int* bitsPerPixel)
         *bitsPerPixel = bits.bitsPerPixel;
     Image image(bits.width, bits.height);
     for (int y = 0; y < bits.height; ++y) {
-        const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+        const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.pitch;
         for (int x = 0; x < bits.width; ++x) {
             if (bits.bitsPerPixel == 1)
                 image.At(x, y) = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;

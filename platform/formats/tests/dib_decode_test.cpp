@@ -252,8 +252,8 @@ TEST(Dib, MonochromeRowsHaveCleanPadding)
     GdiPixels bits;
     ASSERT_TRUE(GdiBitmapBits(hbm, bits));
     ASSERT_EQ(bits.bitsPerPixel, 1);
-    EXPECT_EQ(bits.bits[bits.stride + 1], 0b01000000) << "junk bits past the width are cleared";
-    for (int byte = 2; byte < bits.stride; ++byte)
+    EXPECT_EQ(bits.bits[bits.pitch + 1], 0b01000000) << "junk bits past the width are cleared";
+    for (int byte = 2; byte < bits.pitch; ++byte)
         EXPECT_EQ(bits.bits[byte], 0) << byte;
     DeleteObject(hbm);
 }

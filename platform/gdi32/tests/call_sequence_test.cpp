@@ -97,7 +97,7 @@ private:
         uint32_t hash = 2166136261u;
         for (int y = 0; y < bits.height; ++y)
             for (int x = 0; x < bits.width; ++x) {
-                const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.stride;
+                const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.pitch;
                 uint32_t value = bits.bitsPerPixel == 1 ? (row[x >> 3] >> (7 - (x & 7))) & 1
                                                         : reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFF;
                 hash = (hash ^ value) * 16777619u;

@@ -18,7 +18,7 @@ TEST(GdiObjects, LayerBitmapsRefuseWhatTheyCannotHold)
     EXPECT_FALSE(GdiBitmapBits(CreateBitmap(0, 0, 1, 1, nullptr), bits));
     HBITMAP hbm = GdiCreateBitmap(33, 2, 1);
     ASSERT_TRUE(GdiBitmapBits(hbm, bits));
-    EXPECT_EQ(bits.stride, 8);
+    EXPECT_EQ(bits.pitch, 8);
     EXPECT_EQ(bits.bits[0], 0);  // black
     DeleteObject(hbm);
 }

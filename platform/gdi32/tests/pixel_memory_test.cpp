@@ -91,7 +91,7 @@ TEST(PixelMemory, AStormOfLargeBitmapsLeavesResidentMemoryFlat)
         HBITMAP hbm = CreateCompatibleBitmap(window.hdc, width, height);
         GdiPixels bits{};
         ASSERT_TRUE(GdiBitmapBits(hbm, bits));
-        std::memset(bits.bits, 0x5A, static_cast<size_t>(bits.stride) * bits.height);  // every page resident
+        std::memset(bits.bits, 0x5A, static_cast<size_t>(bits.pitch) * bits.height);  // every page resident
         DeleteObject(previous);
         previous = hbm;
     }

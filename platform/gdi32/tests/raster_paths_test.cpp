@@ -139,7 +139,7 @@ Outcome Draw(const Iteration& it, bool fast)
     Outcome out;
     Canvas src(it.sw, it.sh, it.srcBits);
     Random srcRandom{it.srcSeed};
-    FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).stride) * it.sh, it.srcBits, srcRandom);
+    FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).pitch) * it.sh, it.srcBits, srcRandom);
     SetBkColor(src.hdc, it.srcBk);
     if (it.srcFill)
         FillWhole(src.hdc, it.sw, it.sh, it.srcFill, it.fillBrush);
@@ -151,7 +151,7 @@ Outcome Draw(const Iteration& it, bool fast)
     HDC hdc = it.surface ? window : dstBitmap.hdc;
     auto destination = [&] {
         uint8_t* bits = it.surface ? reinterpret_cast<uint8_t*>(padded.pixels.data()) : Bits(dstBitmap).bits;
-        size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(Bits(dstBitmap).stride) * it.dh;
+        size_t bytes = it.surface ? padded.pixels.size() * 4 : static_cast<size_t>(Bits(dstBitmap).pitch) * it.dh;
         return std::vector<uint8_t>(bits, bits + bytes);
     };
     Random dstRandom{it.dstSeed};
@@ -180,7 +180,7 @@ Outcome Draw(const Iteration& it, bool fast)
     out.destination = destination();
     out.changed = out.destination != before;
     GdiPixels srcBits = Bits(src);
-    out.source.assign(srcBits.bits, srcBits.bits + static_cast<size_t>(srcBits.stride) * it.sh);
+    out.source.assign(srcBits.bits, srcBits.bits + static_cast<size_t>(srcBits.pitch) * it.sh);
 
     SelectObject(hdc, oldBrush);
     DeleteObject(brush);
@@ -229,7 +229,7 @@ TEST(GdiRasterPaths, LargeCopiesOntoASurfaceLandExactly)
         SCOPED_TRACE(c.x);
         const int height = 240;  // with the width, past the size from which the copy streams
         Canvas src(c.width, height);
-        FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).stride) * height, 32, random);
+        FillRandom(Bits(src).bits, static_cast<size_t>(Bits(src).pitch) * height, 32, random);
         PaddedSurface padded{{}, c.x + c.width, height, (c.x + c.width + c.padding) * 4};
         padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * height, 0xDEADBEEF);
         HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
