@@ -17,13 +17,13 @@ void Paint(sdlhost::Dialog& dialog)
     // The box's pixels go through a frame of our own where there is one, like the window's: SDL's window
     // surface would put them in shared memory that any account can attach.
     if (!dialog.frame && !dialog.noFrame) {
-        dialog.frame = sdlhost::MakeX11Frame(dialog.sdl, layout.width, layout.height);
+        dialog.frame = sdlhost::MakeFrame(dialog.sdl, layout.width, layout.height);
         dialog.noFrame = dialog.frame == nullptr;
     }
     if (dialog.frame) {
-        host::Surface frame = sdlhost::X11FrameSurface(dialog.frame);
+        host::Surface frame = dialog.frame->Pixels();
         sdlhost::PaintDialog(layout, dialog.mousePressed || dialog.spacePressed, frame.pixels, frame.pitch);
-        sdlhost::PresentX11Frame(dialog.frame, SDL_Rect{0, 0, frame.width, frame.height});
+        dialog.frame->Present(SDL_Rect{0, 0, frame.width, frame.height});
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(dialog.sdl);
@@ -39,7 +39,7 @@ void Answer(host::DialogId id)
 {
     sdlhost::Dialog& dialog = g_dialogs[id];
     host::WindowId owner = dialog.owner;
-    sdlhost::FreeX11Frame(dialog.frame);
+    dialog.frame.reset();
     SDL_DestroyWindow(dialog.sdl);
     g_dialogs.erase(id);
     sdlhost::QueueEvent(host::Event{host::EventKind::DialogAnswered, owner, id, 0, 0, host::Placement::Normal});

@@ -3,9 +3,10 @@
 // Provides: Open, Now and ScreenSize here; windows.cpp (windows, surfaces, presentation), events.cpp (the
 // wait and SDL's events as the layer's), dialog*.cpp and font*.cpp (the message box, drawn by us in the
 // desktop's face), audio.cpp (the sound device, kept by a thread of its own), x11_errors.cpp (an SDL
-// wake-up race on X11 kept from ending the process), x11_frame.cpp (the window's frame on X11). Depends on
-// SDL2, SDL2_ttf and fontconfig (and SDL's own Xlib for that error, the dialog's window type and the
-// frame). On X11 it presents through shared memory private to the user, never a GL texture. Limits: one
+// wake-up race on X11 kept from ending the process), x11_frame.cpp and wayland_frame.cpp (the window's
+// frame on each). Depends on SDL2, SDL2_ttf, fontconfig, Xlib with its shared-memory extension and
+// libwayland-client. It presents through memory private to the user and the display, never a GL texture
+// (on X11 shared memory, on Wayland wl_shm buffers). Limits: one
 // display (the first); no input reaches the program but the frame's own actions and the dialog's answer; a
 // window manager decides whether minimise and maximise happen at all, and with none they do not.
 #include "host/sdl/sdl_host.h"

@@ -10,12 +10,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sdlhost {
 
-struct X11Frame;
+// A frame of our own: the pixels a window shows and their way to the screen, one kind for each display
+// system (x11_frame.cpp, wayland_frame.cpp).
+struct Frame {
+    virtual ~Frame() = default;
+    virtual host::Surface Pixels() = 0;
+    // Puts `area`, which lies inside the frame, on screen.
+    virtual void Present(const SDL_Rect& area) = 0;
+};
 
 struct Window {
     SDL_Window* sdl = nullptr;
@@ -27,9 +35,9 @@ struct Window {
     std::vector<uint32_t> shadow;
     int shadowWidth = 0;
     int shadowHeight = 0;
-    // On X11, the frame the layer draws into (x11_frame.cpp), remade at each new size; null elsewhere, and the
-    // window surface serves. `noFrame` once one could not be made.
-    X11Frame* frame = nullptr;
+    // The frame the layer draws into, remade at each new size; null where there is none, and the window
+    // surface serves. `noFrame` once one could not be made.
+    std::unique_ptr<Frame> frame;
     bool noFrame = false;
     // Shown, exposed, resized or placed since the last present: the next one puts the whole surface on screen.
     bool presentWhole = true;
@@ -44,7 +52,7 @@ struct Dialog {
     // release of what pressed it answers.
     bool mousePressed = false;
     bool spacePressed = false;
-    X11Frame* frame = nullptr;
+    std::unique_ptr<Frame> frame;
     bool noFrame = false;  // no frame of our own can be made: SDL's window surface it is
 };
 
@@ -64,12 +72,14 @@ void CopyToSurface(const uint32_t* pixels, int pitch, const SDL_Rect& area, SDL_
 
 void QueueEvent(const host::Event& event);
 
-// x11_frame.cpp: null where the display is not X11 or the window's visual is not one SDL converts to.
-X11Frame* MakeX11Frame(SDL_Window* sdl, int width, int height);
-void FreeX11Frame(X11Frame* frame);
-host::Surface X11FrameSurface(X11Frame* frame);
-// `area` lies inside the frame.
-void PresentX11Frame(X11Frame* frame, const SDL_Rect& area);
+// The frame of `sdl` for the display system SDL runs on (windows.cpp); null where it has none of ours or
+// none can be made.
+std::unique_ptr<Frame> MakeFrame(SDL_Window* sdl, int width, int height);
+std::unique_ptr<Frame> MakeX11Frame(SDL_Window* sdl, int width, int height);
+std::unique_ptr<Frame> MakeWaylandFrame(SDL_Window* sdl, int width, int height);
+// Why no X11 frame can show `sdl`'s screen, in words for the user ("the X screen's ..."); empty when one can
+// or the window is not on X11.
+std::string X11FrameProblem(SDL_Window* sdl);
 
 // Keeps SDL's late wake-up messages from ending the process on X11 (see x11_errors.cpp).
 void TolerateLateWakeupsOnX11();

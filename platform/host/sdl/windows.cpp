@@ -1,12 +1,13 @@
 // Windows of the SDL host: creation, placement, the window surface and its presentation.
 //
-// The surface handed to the layer is where the display reads, so Present is one upload of what was drawn:
-// on X11 a frame of our own in private shared memory (x11_frame.cpp), elsewhere SDL's window surface. Only
-// if that is not 32-bit XRGB (a 16-bit X display, say) does the layer draw into a shadow buffer that
-// Present converts.
+// The surface handed to the layer is a frame of our own, so Present is one upload of what was drawn: on X11
+// private shared memory (x11_frame.cpp), on Wayland wl_shm buffers (wayland_frame.cpp), elsewhere SDL's
+// window surface. Only if that is not 32-bit XRGB does the layer draw into a shadow buffer that Present
+// converts.
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -28,6 +29,16 @@ bool Trim(const host::Rect& drawn, SDL_Rect& area)
 }  // namespace
 
 namespace sdlhost {
+
+std::unique_ptr<Frame> MakeFrame(SDL_Window* sdl, int width, int height)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        return MakeX11Frame(sdl, width, height);
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0)
+        return MakeWaylandFrame(sdl, width, height);
+    return nullptr;
+}
 
 Window* FindWindow(host::WindowId id)
 {
@@ -66,6 +77,12 @@ WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
         reason = SDL_GetError();
         return 0;
     }
+    // A screen no frame can show would show a black window; the user hears why instead.
+    reason = sdlhost::X11FrameProblem(sdl);
+    if (!reason.empty()) {
+        SDL_DestroyWindow(sdl);
+        return 0;
+    }
     if (desc.icon != nullptr && desc.iconWidth > 0 && desc.iconHeight > 0) {
         SDL_Surface* icon =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(desc.icon), desc.iconWidth, desc.iconHeight, 32,
@@ -89,7 +106,7 @@ void DestroyWindow(WindowId id)
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)
         return;
-    sdlhost::FreeX11Frame(window->frame);
+    window->frame.reset();
     SDL_DestroyWindow(window->sdl);
     g_windows.erase(id);
 }
@@ -139,15 +156,15 @@ Surface WindowSurface(WindowId id)
         int width = 0, height = 0;
         SDL_GetWindowSize(window->sdl, &width, &height);
         if (window->frame) {
-            Surface frame = sdlhost::X11FrameSurface(window->frame);
+            Surface frame = window->frame->Pixels();
             if (frame.width == width && frame.height == height)
                 return frame;
-            sdlhost::FreeX11Frame(window->frame);
+            window->frame.reset();
         }
-        window->frame = sdlhost::MakeX11Frame(window->sdl, width, height);
+        window->frame = sdlhost::MakeFrame(window->sdl, width, height);
         window->noFrame = window->frame == nullptr;
         if (window->frame)
-            return sdlhost::X11FrameSurface(window->frame);
+            return window->frame->Pixels();
     }
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window->sdl) : nullptr;
     if (surface == nullptr)
@@ -170,13 +187,13 @@ void Present(WindowId id, const Rect& drawn)
     if (window == nullptr)
         return;
     if (window->frame) {
-        Surface frame = sdlhost::X11FrameSurface(window->frame);
+        Surface frame = window->frame->Pixels();
         SDL_Rect area{0, 0, frame.width, frame.height};
         if (!window->presentWhole && frame.pixels == window->presentedPixels && !Trim(drawn, area))
             return;
         window->presentWhole = false;
         window->presentedPixels = frame.pixels;
-        sdlhost::PresentX11Frame(window->frame, area);
+        window->frame->Present(area);
         return;
     }
     SDL_Surface* surface = window->noFrame ? SDL_GetWindowSurface(window->sdl) : nullptr;

@@ -3,23 +3,17 @@
 // just after (the close button, a dismissed dialog), the server may take the destroy first, and the
 // message's BadWindow reaches Xlib's default handler, which ends the process with code 1 instead of the
 // program's 0. That error alone is ignored here; every other goes to the handler that was there before.
-//
-// Xlib is reached through SDL's own copy of it (loaded only when SDL runs on X11), so the host gains no
-// link dependency and does nothing on other display systems.
+// Nothing is done on other display systems.
 #include "host/sdl/sdl_host.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <dlfcn.h>
 
 #include <cstring>
 
 namespace {
 
-using ErrorHandler = int (*)(Display*, XErrorEvent*);
-using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-
-ErrorHandler g_previous = nullptr;
+XErrorHandler g_previous = nullptr;
 
 int TolerateLateWakeups(Display* display, XErrorEvent* error)
 {
@@ -37,13 +31,7 @@ void TolerateLateWakeupsOnX11()
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0)
         return;
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (xlib == nullptr)
-        return;
-    auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
-    if (set != nullptr)
-        g_previous = set(TolerateLateWakeups);
-    dlclose(xlib);  // SDL keeps it loaded
+    g_previous = XSetErrorHandler(TolerateLateWakeups);
 }
 
 }  // namespace sdlhost

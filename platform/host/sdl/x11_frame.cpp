@@ -1,70 +1,30 @@
 // The window's frame on X11, in shared memory private to this user. SDL's own window surface would put it
 // in a segment that every account on the machine may attach (mode 0777), reading and writing what the
-// window shows; this one is made 0600 and marked for removal as soon as the X server has attached it, so
-// it goes when both sides let go. Where shared memory cannot be had (a remote display, a server that may
-// not attach it), the frame is plain memory sent with XPutImage; where the window's visual is not one
-// SDL can convert to, there is no frame and the host uses SDL's window surface.
+// window shows; this one is made 0600 and marked for removal as soon as this process has attached it, with
+// every signal held off in between, so it goes when both sides let go whatever ends the program. Where
+// shared memory cannot be had (a remote display, a server that may not attach it), the frame is plain
+// memory sent with XPutImage.
 //
-// Xlib and its shared-memory extension are reached through the libraries SDL loads on X11, so the host
-// gains no link dependency.
+// Any TrueColor screen is shown: at 24 bits the layer draws straight into the image; at other depths (30,
+// 16, 15) it draws into a shadow that Present converts through per-channel tables, exact where a channel
+// has 8 bits or more. An 8-bit palette screen gets a 6x6x6 colour cube from the screen's colormap. Where
+// none of that works, X11FrameProblem says why in words for the user.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <dlfcn.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-struct Xlib {
-    bool loaded = false;
-    Status (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
-    GC (*createGC)(Display*, Drawable, unsigned long, XGCValues*);
-    int (*freeGC)(Display*, GC);
-    int (*sync)(Display*, Bool);
-    XErrorHandler (*setErrorHandler)(XErrorHandler);
-    XImage* (*createImage)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
-    int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
-    Bool (*shmQueryExtension)(Display*);
-    XImage* (*shmCreateImage)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned);
-    Bool (*shmAttach)(Display*, XShmSegmentInfo*);
-    Bool (*shmDetach)(Display*, XShmSegmentInfo*);
-    Bool (*shmPutImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
-};
-
-template <typename F>
-bool Find(void* library, const char* name, F& function)
-{
-    function = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
-    return function != nullptr;
-}
-
-const Xlib& Library()
-{
-    static Xlib xlib = [] {
-        Xlib x{};
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-        void* xext = dlopen("libXext.so.6", RTLD_NOW);
-        x.loaded = Find(x11, "XGetWindowAttributes", x.getWindowAttributes) && Find(x11, "XCreateGC", x.createGC) &&
-                   Find(x11, "XFreeGC", x.freeGC) && Find(x11, "XSync", x.sync) &&
-                   Find(x11, "XSetErrorHandler", x.setErrorHandler) && Find(x11, "XCreateImage", x.createImage) &&
-                   Find(x11, "XPutImage", x.putImage);
-        // Without the extension the frame is plain memory.
-        if (!(Find(xext, "XShmQueryExtension", x.shmQueryExtension) &&
-              Find(xext, "XShmCreateImage", x.shmCreateImage) && Find(xext, "XShmAttach", x.shmAttach) &&
-              Find(xext, "XShmDetach", x.shmDetach) && Find(xext, "XShmPutImage", x.shmPutImage)))
-            x.shmQueryExtension = nullptr;
-        return x;  // both stay loaded for the process's life
-    }();
-    return xlib;
-}
 
 bool g_attachFailed = false;
 
@@ -74,159 +34,315 @@ int NoteAttachFailure(Display*, XErrorEvent*)
     return 0;
 }
 
+constexpr int kCubeLevels = 6;
+
+// How XRGB becomes the screen's pixel values: a table for each channel of a TrueColor visual, or the cube's
+// cells of a palette.
+struct PixelMap {
+    bool direct = false;  // 32-bit XRGB already: nothing to convert
+    std::array<unsigned long, 256> red{}, green{}, blue{};
+    std::vector<unsigned long> cube;  // kCubeLevels^3 colormap cells, red slowest
+};
+
+// The value `level` (0-255) takes in a channel of `mask`, rounded to the channel's own steps.
+unsigned long Scaled(int level, unsigned long mask)
+{
+    int shift = __builtin_ctzl(mask);
+    unsigned long max = mask >> shift;
+    return ((static_cast<unsigned long>(level) * max + 127) / 255) << shift;
+}
+
+bool TrueColorMap(const Visual& visual, PixelMap& map)
+{
+    if (visual.red_mask == 0 || visual.green_mask == 0 || visual.blue_mask == 0)
+        return false;
+    for (int level = 0; level < 256; ++level) {
+        map.red[level] = Scaled(level, visual.red_mask);
+        map.green[level] = Scaled(level, visual.green_mask);
+        map.blue[level] = Scaled(level, visual.blue_mask);
+    }
+    return true;
+}
+
+// The cube's cells, allocated once for the process from the screen's own colormap (the one shown when no
+// window manager installs another) and given back by the server when the connection closes.
+bool CubeMap(Display* display, ::Window window, const XWindowAttributes& attributes, PixelMap& map)
+{
+    static Display* cubeDisplay = nullptr;
+    static std::vector<unsigned long> cube;
+    Colormap colormap = DefaultColormapOfScreen(attributes.screen);
+    if (attributes.visual != DefaultVisualOfScreen(attributes.screen))
+        return false;
+    if (attributes.colormap != colormap)
+        XSetWindowColormap(display, window, colormap);
+    if (cubeDisplay != display) {
+        cube.clear();
+        for (int r = 0; r < kCubeLevels; ++r) {
+            for (int g = 0; g < kCubeLevels; ++g) {
+                for (int b = 0; b < kCubeLevels; ++b) {
+                    XColor color{};
+                    color.red = static_cast<unsigned short>(r * 65535 / (kCubeLevels - 1));
+                    color.green = static_cast<unsigned short>(g * 65535 / (kCubeLevels - 1));
+                    color.blue = static_cast<unsigned short>(b * 65535 / (kCubeLevels - 1));
+                    if (!XAllocColor(display, colormap, &color)) {
+                        if (!cube.empty())
+                            XFreeColors(display, colormap, cube.data(), static_cast<int>(cube.size()), 0);
+                        cube.clear();
+                        return false;
+                    }
+                    cube.push_back(color.pixel);
+                }
+            }
+        }
+        cubeDisplay = display;
+    }
+    map.cube = cube;
+    return true;
+}
+
+int CubeLevel(uint32_t channel)
+{
+    return static_cast<int>((channel * (kCubeLevels - 1) + 127) / 255);
+}
+
+// The visual's map, or false with why not in `problem`.
+bool MapFor(Display* display, ::Window window, const XWindowAttributes& attributes, PixelMap& map, std::string& problem)
+{
+    const Visual& visual = *attributes.visual;
+    // Xlib's `class` field is c_class in C++.
+    const int visualClass = visual.c_class;
+    if (visualClass == TrueColor || visualClass == DirectColor) {
+        if (!TrueColorMap(visual, map)) {
+            problem = "the X screen's colour masks are empty";
+            return false;
+        }
+        map.direct = attributes.depth == 24 && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+                     visual.blue_mask == 0xFF;
+        return true;
+    }
+    if (visualClass == PseudoColor && attributes.depth >= 8) {
+        if (CubeMap(display, window, attributes, map))
+            return true;
+        problem = "the X screen's " + std::to_string(attributes.depth) +
+                  "-bit palette has no room left for the 216 colours this program draws with";
+        return false;
+    }
+    problem = "the X screen shows " + std::to_string(attributes.depth) +
+              "-bit grey or fixed colours, which this program does not draw with";
+    return false;
+}
+
+class X11Frame final : public sdlhost::Frame {
+public:
+    X11Frame(Display* display, ::Window window) : display_(display), window_(window) {}
+    ~X11Frame() override;
+    bool Make(const XWindowAttributes& attributes, PixelMap map, int width, int height);
+    host::Surface Pixels() override;
+    void Present(const SDL_Rect& area) override;
+
+private:
+    bool ShareImage(Visual* visual, int depth, int width, int height);
+    bool PlainImage(Visual* visual, int depth, int width, int height);
+    void Convert(const SDL_Rect& area);
+
+    Display* display_;
+    ::Window window_;
+    GC gc_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool shared_ = false;
+    PixelMap map_;
+    std::vector<uint32_t> shadow_;  // the layer's pixels unless the image is XRGB itself
+};
+
+// Shared memory of our own, 0600; false (and nothing left behind) when the server cannot attach it.
+bool X11Frame::ShareImage(Visual* visual, int depth, int width, int height)
+{
+    if (!XShmQueryExtension(display_))
+        return false;
+    image_ = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shm_,
+                             static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image_)
+        return false;
+    const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * height;
+    // Between its making and its marking a signal would leave the segment behind until the machine
+    // restarts; marked once we are attached, it lives only as long as some process holds it.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shm_.shmid >= 0) {
+        shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+        if (shm_.shmaddr == reinterpret_cast<char*>(-1))
+            shm_.shmaddr = nullptr;
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    bool attached = false;
+    if (shm_.shmaddr) {
+        // Linux lets the server attach a segment already marked, as long as we hold it.
+        shm_.readOnly = False;
+        g_attachFailed = false;
+        XErrorHandler previous = XSetErrorHandler(NoteAttachFailure);
+        XShmAttach(display_, &shm_);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        attached = !g_attachFailed;
+    }
+    if (!attached) {
+        if (shm_.shmaddr)
+            shmdt(shm_.shmaddr);
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        image_ = nullptr;
+        return false;
+    }
+    image_->data = shm_.shmaddr;
+    shared_ = true;
+    return true;
+}
+
+bool X11Frame::PlainImage(Visual* visual, int depth, int width, int height)
+{
+    image_ = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!image_)
+        return false;
+    image_->data = static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line), height));
+    return image_->data != nullptr;
+}
+
+bool X11Frame::Make(const XWindowAttributes& attributes, PixelMap map, int width, int height)
+{
+    map_ = std::move(map);
+    if (!ShareImage(attributes.visual, attributes.depth, width, height) &&
+        !PlainImage(attributes.visual, attributes.depth, width, height))
+        return false;
+    // The pixel sizes Convert writes, in the machine's own byte order.
+    const int bits = image_->bits_per_pixel;
+    const int machineOrder = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || (bits > 8 && image_->byte_order != machineOrder))
+        return false;
+    if (bits != 32)
+        map_.direct = false;
+    if (!map_.direct)
+        shadow_.assign(static_cast<size_t>(width) * height, 0);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    return true;
+}
+
+X11Frame::~X11Frame()
+{
+    if (gc_)
+        XFreeGC(display_, gc_);
+    if (shared_) {
+        XShmDetach(display_, &shm_);
+        XSync(display_, False);
+        shmdt(shm_.shmaddr);
+        image_->data = nullptr;
+    }
+    if (image_)
+        XDestroyImage(image_);  // frees a plain image's pixels
+}
+
+host::Surface X11Frame::Pixels()
+{
+    if (!shadow_.empty())
+        return host::Surface{shadow_.data(), image_->width, image_->height, image_->width * 4};
+    return host::Surface{reinterpret_cast<uint32_t*>(image_->data), image_->width, image_->height,
+                         image_->bytes_per_line};
+}
+
+void X11Frame::Convert(const SDL_Rect& area)
+{
+    const int bytes = image_->bits_per_pixel / 8;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const uint32_t* from = shadow_.data() + static_cast<size_t>(y) * image_->width + area.x;
+        auto* to = reinterpret_cast<uint8_t*>(image_->data) + static_cast<size_t>(y) * image_->bytes_per_line +
+                   static_cast<size_t>(area.x) * bytes;
+        for (int x = 0; x < area.w; ++x, to += bytes) {
+            const uint32_t p = from[x];
+            const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            const unsigned long value =
+                map_.cube.empty() ? map_.red[r] | map_.green[g] | map_.blue[b]
+                                  : map_.cube[(CubeLevel(r) * kCubeLevels + CubeLevel(g)) * kCubeLevels + CubeLevel(b)];
+            switch (bytes) {
+            case 1:
+                to[0] = static_cast<uint8_t>(value);
+                break;
+            case 2: {
+                auto v = static_cast<uint16_t>(value);
+                std::memcpy(to, &v, 2);
+                break;
+            }
+            case 3:
+                for (int i = 0; i < 3; ++i)
+                    to[SDL_BYTEORDER == SDL_LIL_ENDIAN ? i : 2 - i] = static_cast<uint8_t>(value >> (8 * i));
+                break;
+            default: {
+                auto v = static_cast<uint32_t>(value);
+                std::memcpy(to, &v, 4);
+                break;
+            }
+            }
+        }
+    }
+}
+
+void X11Frame::Present(const SDL_Rect& area)
+{
+    if (!shadow_.empty())
+        Convert(area);
+    const auto w = static_cast<unsigned>(area.w), h = static_cast<unsigned>(area.h);
+    if (shared_)
+        XShmPutImage(display_, window_, gc_, image_, area.x, area.y, area.x, area.y, w, h, False);
+    else
+        XPutImage(display_, window_, gc_, image_, area.x, area.y, area.x, area.y, w, h);
+    // The server reads shared pixels after the request: it must be done before the layer draws again.
+    XSync(display_, False);
+}
+
+bool WindowOf(SDL_Window* sdl, Display*& display, ::Window& window, XWindowAttributes& attributes)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
 }  // namespace
 
 namespace sdlhost {
 
-struct X11Frame {
+std::unique_ptr<Frame> MakeX11Frame(SDL_Window* sdl, int width, int height)
+{
     Display* display = nullptr;
     ::Window window = 0;
-    GC gc = nullptr;
-    XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shared = false;
-    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the image's; not XRGB: the layer draws into `shadow`
-    std::vector<uint32_t> shadow;
-};
-
-namespace {
-
-// Shared memory of our own, 0600; false (and nothing left behind) when the server cannot attach it.
-bool ShareImage(const Xlib& x, X11Frame& frame, Visual* visual, int depth, int width, int height)
-{
-    if (!x.shmQueryExtension || !x.shmQueryExtension(frame.display))
-        return false;
-    frame.image = x.shmCreateImage(frame.display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &frame.shm,
-                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!frame.image)
-        return false;
-    const size_t bytes = static_cast<size_t>(frame.image->bytes_per_line) * height;
-    frame.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (frame.shm.shmid >= 0) {
-        frame.shm.shmaddr = static_cast<char*>(shmat(frame.shm.shmid, nullptr, 0));
-        if (frame.shm.shmaddr == reinterpret_cast<char*>(-1))
-            frame.shm.shmaddr = nullptr;
-    }
-    bool attached = false;
-    if (frame.shm.shmaddr) {
-        frame.shm.readOnly = False;
-        g_attachFailed = false;
-        XErrorHandler previous = x.setErrorHandler(NoteAttachFailure);
-        x.shmAttach(frame.display, &frame.shm);
-        x.sync(frame.display, False);
-        x.setErrorHandler(previous);
-        attached = !g_attachFailed;
-    }
-    if (frame.shm.shmid >= 0)
-        shmctl(frame.shm.shmid, IPC_RMID, nullptr);  // gone once both sides detach, whatever happens
-    if (!attached) {
-        if (frame.shm.shmaddr)
-            shmdt(frame.shm.shmaddr);
-        frame.image->data = nullptr;
-        XDestroyImage(frame.image);
-        frame.image = nullptr;
-        return false;
-    }
-    frame.image->data = frame.shm.shmaddr;
-    frame.shared = true;
-    return true;
-}
-
-bool PlainImage(const Xlib& x, X11Frame& frame, Visual* visual, int depth, int width, int height)
-{
-    frame.image = x.createImage(frame.display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!frame.image)
-        return false;
-    frame.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(frame.image->bytes_per_line), height));
-    return frame.image->data != nullptr;
-}
-
-}  // namespace
-
-X11Frame* MakeX11Frame(SDL_Window* sdl, int width, int height)
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0 || width <= 0 || height <= 0)
-        return nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    const Xlib& x = Library();
-    if (!x.loaded)
-        return nullptr;
     XWindowAttributes attributes;
-    if (!x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+    PixelMap map;
+    std::string problem;
+    if (width <= 0 || height <= 0 || !WindowOf(sdl, display, window, attributes) ||
+        !MapFor(display, window, attributes, map, problem))
         return nullptr;
-
-    auto* frame = new X11Frame;
-    frame->display = info.info.x11.display;
-    frame->window = info.info.x11.window;
-    if (!ShareImage(x, *frame, attributes.visual, attributes.depth, width, height) &&
-        !PlainImage(x, *frame, attributes.visual, attributes.depth, width, height)) {
-        FreeX11Frame(frame);
+    auto frame = std::make_unique<X11Frame>(display, window);
+    if (!frame->Make(attributes, std::move(map), width, height))
         return nullptr;
-    }
-    const XImage& image = *frame->image;
-    frame->format =
-        SDL_MasksToPixelFormatEnum(image.bits_per_pixel, static_cast<Uint32>(image.red_mask),
-                                   static_cast<Uint32>(image.green_mask), static_cast<Uint32>(image.blue_mask), 0);
-    if (frame->format == SDL_PIXELFORMAT_UNKNOWN) {
-        FreeX11Frame(frame);
-        return nullptr;
-    }
-    if (frame->format != SDL_PIXELFORMAT_RGB888)
-        frame->shadow.assign(static_cast<size_t>(width) * height, 0);
-    frame->gc = x.createGC(frame->display, frame->window, 0, nullptr);
     return frame;
 }
 
-void FreeX11Frame(X11Frame* frame)
+std::string X11FrameProblem(SDL_Window* sdl)
 {
-    if (!frame)
-        return;
-    const Xlib& x = Library();
-    if (frame->gc)
-        x.freeGC(frame->display, frame->gc);
-    if (frame->shared) {
-        x.shmDetach(frame->display, &frame->shm);
-        x.sync(frame->display, False);
-        shmdt(frame->shm.shmaddr);
-        frame->image->data = nullptr;
-    }
-    if (frame->image)
-        XDestroyImage(frame->image);  // frees a plain image's pixels
-    delete frame;
-}
-
-host::Surface X11FrameSurface(X11Frame* frame)
-{
-    const XImage& image = *frame->image;
-    if (!frame->shadow.empty())
-        return host::Surface{frame->shadow.data(), image.width, image.height, image.width * 4};
-    return host::Surface{reinterpret_cast<uint32_t*>(image.data), image.width, image.height, image.bytes_per_line};
-}
-
-void PresentX11Frame(X11Frame* frame, const SDL_Rect& area)
-{
-    const Xlib& x = Library();
-    XImage& image = *frame->image;
-    if (!frame->shadow.empty()) {
-        const auto* from = reinterpret_cast<const uint8_t*>(frame->shadow.data()) +
-                           (static_cast<size_t>(area.y) * image.width + area.x) * 4;
-        auto* to = reinterpret_cast<uint8_t*>(image.data) + static_cast<size_t>(area.y) * image.bytes_per_line +
-                   static_cast<size_t>(area.x) * (image.bits_per_pixel / 8);
-        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, from, image.width * 4, frame->format, to,
-                          image.bytes_per_line);
-    }
-    const auto w = static_cast<unsigned>(area.w), h = static_cast<unsigned>(area.h);
-    if (frame->shared)
-        x.shmPutImage(frame->display, frame->window, frame->gc, &image, area.x, area.y, area.x, area.y, w, h, False);
-    else
-        x.putImage(frame->display, frame->window, frame->gc, &image, area.x, area.y, area.x, area.y, w, h);
-    // The server reads shared pixels after the request: it must be done before the layer draws again.
-    x.sync(frame->display, False);
+    Display* display = nullptr;
+    ::Window window = 0;
+    XWindowAttributes attributes;
+    PixelMap map;
+    std::string problem;
+    if (WindowOf(sdl, display, window, attributes) && !MapFor(display, window, attributes, map, problem))
+        return problem;
+    return {};
 }
 
 }  // namespace sdlhost
