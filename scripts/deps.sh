@@ -4,7 +4,7 @@ set -euo pipefail
 
 # The message box draws the desktop's sans-serif face: fontconfig finds it, SDL_ttf draws it.
 build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fontconfig fonts-dejavu-core
-       zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev)
+       zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev libx11-dev libxext-dev libwayland-dev)
 # g++ and libpng for the building machine: the resource packer's check of the media runs before the resource
 # compiler.
 windows=(cmake make g++ libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686)
@@ -17,7 +17,8 @@ packaging=("${build[@]}" dpkg-dev)
 # fakeroot and removes it with apt-get.
 test=("${packaging[@]}" "${windows[@]}" lintian desktop-file-utils git clang-format clang libclang-rt-14-dev xvfb
       fakeroot xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
-      "${web[@]}" pulseaudio pulseaudio-utils)  # a sound server of the desktop tests' own, and its recorder
+      "${web[@]}" pulseaudio pulseaudio-utils  # a sound server of the desktop tests' own, and its recorder
+      weston libdecor-0-plugin-1-cairo)  # a Wayland compositor, and the title bar its windows are closed by
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;

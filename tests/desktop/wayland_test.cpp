@@ -1,0 +1,172 @@
+// The shipped program on a Wayland compositor, through SDL's Wayland driver: its frames pixel for pixel,
+// maximised by its title bar's button and following the new size, minimised out of sight, its message box
+// when a picture is missing, and closed by its close button with code 0.
+#include "host/sdl/dialog_paint.h"
+#include "program.h"
+#include "weston.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <cstdio>
+
+#ifndef ZORVA_PROGRAM
+#error "ZORVA_PROGRAM names the shipped program"
+#endif
+#ifndef ZORVA_WITHOUT
+#error "ZORVA_WITHOUT names the program built to leave out bitmaps"
+#endif
+
+namespace {
+
+using namespace desktop;
+
+// The title bar's buttons, from its right end: close, maximise, minimise, each 32 pixels wide (libdecor's
+// drawing of them).
+enum class Button { Close = 0, Maximize = 1, Minimize = 2 };
+constexpr int kButtonWidth = 32;
+
+void Press(const Weston& weston, const Placed& placed, Button button)
+{
+    const int bar = placed.y - placed.titleTop;
+    weston.Click(placed.x + placed.width - kButtonWidth * static_cast<int>(button) - kButtonWidth / 2,
+                 placed.titleTop + bar / 2);
+}
+
+// Captures the output until a window shows a frame of the cycle (and, when `width` is given, at that width);
+// false, with the last output saved as `name`, when none did within `timeoutMs`.
+::testing::AssertionResult ShowsClient(const Weston& weston, const Pictures& pictures, int timeoutMs, Placed& placed,
+                                       int& srcY, const std::string& name, int width = 0)
+{
+    long until = NowMs() + timeoutMs;
+    Image output;
+    do {
+        output = weston.Output();
+        if (!output.Empty() && FindClient(output, pictures, placed, srcY) && (width == 0 || placed.width == width))
+            return ::testing::AssertionSuccess();
+        SleepMs(40);
+    } while (NowMs() < until);
+    WritePng(output, OutputPath(name + "-output.png"));
+    return ::testing::AssertionFailure() << name << ": no window showing a frame" << (width ? " at the width" : "")
+                                         << " within " << timeoutMs << " ms (output saved)";
+}
+
+::testing::AssertionResult ExitsWithCodeZero(Process& program, int timeoutMs = 5000)
+{
+    int code = 0;
+    if (!program.WaitExit(timeoutMs, code))
+        return ::testing::AssertionFailure() << "still running " << timeoutMs << " ms after the close";
+    if (code != 0)
+        return ::testing::AssertionFailure() << "exit code " << code << "; stderr: " << program.Stderr();
+    return ::testing::AssertionSuccess();
+}
+
+class WaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(weston_.Ok()) << weston_.Error();
+        pictures_ = ShippedPictures();
+    }
+
+    void Launch(std::vector<std::string> argv)
+    {
+        std::vector<std::string> environment = weston_.ClientEnvironment();
+        environment.push_back("SDL_AUDIODRIVER=none");
+        program_ = std::make_unique<Process>(argv, environment, "program");
+    }
+
+    Weston weston_;
+    Pictures pictures_;
+    std::unique_ptr<Process> program_;
+};
+
+TEST_F(WaylandTest, ShowsItsFramesFollowsAMaximiseAndClosesWithCodeZero)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}));
+    Placed placed;
+    int first = -1, second = -1;
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, first, "first")) << program_->Stderr();
+    // The client area the layer asks for from its 700x716 window, as on X11.
+    EXPECT_GT(placed.width, 600);
+    EXPECT_LT(placed.width, 700);
+    EXPECT_GT(placed.height, 600);
+    EXPECT_LT(placed.height, 716);
+    SleepMs(300);
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 3000, placed, second, "second"));
+    EXPECT_NE(first, second) << "not animating";
+
+    // Maximised, the client area is the output's width, and shows the frame at that size.
+    Press(weston_, placed, Button::Maximize);
+    Image output = weston_.Output();
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 3000, placed, second, "maximised", output.width));
+    EXPECT_GT(placed.height, 1000);
+
+    Press(weston_, placed, Button::Close);
+    EXPECT_TRUE(ExitsWithCodeZero(*program_));
+}
+
+// Minimised, nothing of it is left in the output; the program runs on and ends with its code on SIGTERM.
+TEST_F(WaylandTest, MinimiseTakesItOutOfSight)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}));
+    Placed placed;
+    int srcY = -1;
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, srcY, "shown")) << program_->Stderr();
+    Press(weston_, placed, Button::Minimize);
+    long until = NowMs() + 3000;
+    bool gone = false;
+    while (!gone && NowMs() < until) {
+        Image output = weston_.Output();
+        gone = !FindClient(output, pictures_, placed, srcY);
+        SleepMs(40);
+    }
+    EXPECT_TRUE(gone) << "still shown 3 s after its minimise button";
+    int code = 0;
+    EXPECT_FALSE(program_->WaitExit(300, code)) << "ended when minimised, code " << code;
+    kill(program_->Pid(), SIGTERM);
+    ASSERT_TRUE(program_->WaitExit(5000, code));
+}
+
+// With its sprite missing, the program's first window is the message box, drawn as on X11; OK dismisses it,
+// and the main window follows.
+TEST_F(WaylandTest, MissingSpriteShowsTheMessageBoxThenTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_WITHOUT, "101"}));
+    sdlhost::DialogLayout layout = sdlhost::LayoutDialog("Can't find the tile bitmap!");
+    Image expected(layout.width, layout.height);
+    sdlhost::PaintDialog(layout, false, expected.pixels.data(), layout.width * 4);
+    int boxX = -1, boxY = -1;
+    Image output;
+    long until = NowMs() + 5000;
+    while (boxX < 0 && NowMs() < until) {
+        output = weston_.Output();
+        for (int y = 0; boxX < 0 && y + expected.height <= output.height; ++y) {
+            for (int x = 0; boxX < 0 && x + expected.width <= output.width; ++x) {
+                bool same = true;
+                for (int row = 0; same && row < expected.height; ++row) {
+                    for (int column = 0; same && column < expected.width; ++column)
+                        same = output.At(x + column, y + row) == expected.At(column, row);
+                }
+                if (same) {
+                    boxX = x;
+                    boxY = y;
+                }
+            }
+        }
+        SleepMs(40);
+    }
+    if (boxX < 0)
+        WritePng(output, OutputPath("box-output.png"));
+    ASSERT_GE(boxX, 0) << "no message box drawn as on X11 (output saved); stderr: " << program_->Stderr();
+
+    weston_.Click(boxX + layout.buttonX + layout.buttonWidth / 2, boxY + layout.buttonY + layout.buttonHeight / 2);
+    pictures_.sprite = Image();
+    Placed placed;
+    int srcY = -1;
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, srcY, "after-box")) << program_->Stderr();
+    Press(weston_, placed, Button::Close);
+    EXPECT_TRUE(ExitsWithCodeZero(*program_));
+}
+
+}  // namespace
