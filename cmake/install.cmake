@@ -13,9 +13,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # What ships is what the build folder holds, byte for byte: zorva.exe is stripped as it is linked.
+  # What ships is what the build folder holds, byte for byte: zorva.exe is stripped as it is linked
+  # (cmake/program.cmake).
   if(MINGW)
-    target_link_options(zorva PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
     set(CPACK_STRIP_FILES OFF)
   endif()
   install(TARGETS zorva RUNTIME DESTINATION .)

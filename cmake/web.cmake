@@ -15,16 +15,3 @@ if(NOT DEFINED ZORVA_TESTS OR ZORVA_TESTS)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)  # GTest::gtest
 endif()
-
-include(ExternalProject)
-set(host_tools ${CMAKE_BINARY_DIR}/host-tools)
-ExternalProject_Add(host_rcpack
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/rcpack
-  BINARY_DIR ${host_tools}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${host_tools}/rcpack)
-add_executable(rcpack IMPORTED GLOBAL)
-set_target_properties(rcpack PROPERTIES IMPORTED_LOCATION ${host_tools}/rcpack)
-add_dependencies(rcpack host_rcpack)
