@@ -18,7 +18,9 @@ using WindowId = uint32_t;  // 0: none
 using DialogId = uint32_t;  // 0: none
 
 // 32-bit XRGB pixels (0x00RRGGBB), rows top-down, `pitch` bytes apart. Valid until the window's next
-// ClientSized event or its destruction; fetch it again after either.
+// ClientSized event or its destruction; fetch it again after either. The pixels stay what the layer wrote
+// for as long as the client size does (across presents, exposes, hiding and placement changes at that
+// size); after a ClientSized with another size they are unspecified, and the layer repaints them all.
 struct Surface {
     uint32_t* pixels;
     int width;
@@ -82,8 +84,9 @@ void SetPlacement(WindowId window, Placement placement, int clientWidth, int cli
 // The client size of the normal placement: now when the window is normal, on its next restore otherwise.
 void SetClientSize(WindowId window, int width, int height);
 Surface WindowSurface(WindowId window);
-// Puts `drawn` (what changed since the last present, inside the surface) on screen at once; the whole
-// surface instead when the window was shown, exposed, resized or placed since.
+// Puts `drawn` on screen at once, as it is: the layer gives what changed since the last present, or all of
+// the surface after the window was shown, exposed or sized, always a non-empty part inside the surface
+// (its size as WindowSurface gives it now). Hosts neither clip it nor widen it.
 void Present(WindowId window, const Rect& drawn);
 
 // The screen the windows live on, for maximising.

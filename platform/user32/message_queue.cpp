@@ -49,6 +49,7 @@ void ApplyHostEvent(const host::Event& event)
         break;
     case host::EventKind::Exposed:
         UserInvalidate(*window, true);
+        UserPresentAll(*window);
         break;
     case host::EventKind::CloseRequested:
         // The platform disables a window while a message box it owns is open, so its close box does nothing.

@@ -4,7 +4,8 @@
 // marks the part it changed dirty. The invalid region is the whole client area or nothing, so InvalidateRect
 // ignores its rectangle and BeginPaint's rcPaint is the whole client area. Dirty windows go to the host
 // once the thread has nothing left to do, with the union of what was drawn, so the host only ever shows
-// whole frames and uploads only what changed.
+// whole frames and uploads only what changed; after a show, an expose or a size change, with the whole
+// surface. The rectangle is clipped to the surface here, once: hosts take it as it comes.
 #include "gdi32/gdi_internal.h"
 #include "user_internal.h"
 
@@ -65,16 +66,28 @@ Window* UserWindowToPaint(HWND filter)
     return found;
 }
 
+void UserPresentAll(Window& window)
+{
+    window.presentAll = true;
+}
+
 void UserPresentDirtyWindows()
 {
     // Gathered first: a host may run code of its own while presenting, which may make or end windows.
     std::vector<std::pair<host::WindowId, host::Rect>> dirty;
     UserWindows().ForEach([&dirty](Window& window) {
-        if (window.dirty && Paintable(window)) {
-            window.dirty = false;
-            const RECT& r = window.drawn;
+        if (!(window.dirty || window.presentAll) || !Paintable(window))
+            return;
+        // The surface may have another size than the drawing saw (a size change on its way to the layer).
+        host::Surface surface = host::WindowSurface(window.hostWindow);
+        RECT r = window.presentAll ? RECT{0, 0, surface.width, surface.height} : window.drawn;
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, surface.width);
+        r.bottom = std::min<LONG>(r.bottom, surface.height);
+        window.dirty = window.presentAll = false;
+        if (r.right > r.left && r.bottom > r.top)
             dirty.push_back({window.hostWindow, host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}});
-        }
     });
     for (const auto& [id, drawn] : dirty)
         host::Present(id, drawn);

@@ -61,6 +61,7 @@ bool Resize(Window& window, host::Placement placement, int width, int height)
         return true;
     window.sized = true;
     UserInvalidate(window, true);
+    UserPresentAll(window);
     HWND hWnd = window.hWnd;
     SendMessageA(hWnd, WM_SIZE, SizeKind(placement), MAKELPARAM(width, height));
     return IsWindow(hWnd);
@@ -151,6 +152,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
             return FALSE;
         window->visible = true;
         UserInvalidate(*window, true);
+        UserPresentAll(*window);
     }
     // The host learns the placement before it shows the window, so a minimised start never flashes.
     UserPlaceWindow(*window, placement, true);

@@ -1,4 +1,5 @@
-// user32's resource loading: LoadBitmapA, LoadIconA, LoadCursorA, DestroyIcon, and UserIconImage for hosts.
+// user32's resource loading: LoadBitmapA, LoadIconA, LoadCursorA, DestroyIcon, and UserIconImage (the pixels
+// of a class's icon, which window creation hands the host).
 //
 // Bitmaps: integer identifiers from the module's RT_BITMAP resources, decoded by gdi32 into a new bitmap
 // on every call. Icons and cursors are shared, as on the platform: loading the same one again gives the same

@@ -48,6 +48,9 @@ struct Window {
     bool erase = false;    // and its background for WM_ERASEBKGND
     bool dirty = false;    // drawn since the host last presented it
     RECT drawn{};          // ... this much of it, a union of what each drawing call changed
+    // Shown, exposed or sized since the last present: the host shows nothing of the surface until the next
+    // present, which is therefore of all of it.
+    bool presentAll = true;
     bool destroying = false;
 };
 
@@ -78,6 +81,9 @@ void UserHostAskedPlacement(Window& window, host::Placement placement);
 HDC UserCreateWindowDC(Window& window);
 void UserInvalidate(Window& window, bool erase);
 Window* UserWindowToPaint(HWND filter);
+// What the host shows of the window's surface is gone or stale (shown, exposed, sized): the next present is
+// of the whole surface, drawn or not.
+void UserPresentAll(Window& window);
 void UserPresentDirtyWindows();
 
 // timers.cpp

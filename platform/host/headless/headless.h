@@ -52,9 +52,9 @@ void AnswerDialogAt(uint64_t time);
 // Runs `hook` when the clock reaches `time`, while the program waits.
 void At(uint64_t time, std::function<void()> hook);
 
-// Called on every present, with what the window's screen shows after it: only what each present said was
-// drawn comes from the surface (all of it after a show, an uncover or a size change), so a part drawn but
-// not reported shows stale pixels. The screen is kept while a hook is set; setting one presents whole.
+// Called on every present, with what the window's screen shows after it: only what each present names comes
+// from the surface, so a part drawn but not presented shows stale pixels. The screen is kept while a hook is
+// set, and starts as the surfaces are when one is set.
 using PresentHook = std::function<void(host::WindowId window, const host::Surface& surface)>;
 void OnPresent(PresentHook hook);
 

@@ -1,5 +1,5 @@
-// The headless host's one state record, shared by its files: the clock and script (clock.cpp), the windows
-// (windows.cpp) and the dialogs (dialogs.cpp).
+// The headless host's one state record, shared by its files: the clock, the script, the wait and the screen
+// (host.cpp), the windows (windows.cpp), the dialogs (dialog.cpp) and the sound (audio.cpp).
 #pragma once
 
 #include "headless.h"
@@ -17,7 +17,6 @@ struct HostWindow {
     std::vector<uint32_t> pixels;  // clientWidth x clientHeight, rows top-down
     // What presents put on screen, kept while a present hook watches: the hook sees this, not the surface.
     std::vector<uint32_t> screen;
-    bool presentWhole = true;  // shown, exposed or resized since the last present
 };
 
 struct HostState {

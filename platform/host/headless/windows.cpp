@@ -1,11 +1,15 @@
-// Headless host: windows as in-memory surfaces of any size (host::CreateWindow ... Present, ScreenSize).
+// Headless host: windows as in-memory surfaces of any size (host::CreateWindow ... Present).
 //
 // A size change, asked for by the layer or made by the scripted user, takes effect at once with a fresh
-// black surface, and a ClientSized event follows. Nothing is clamped: a placement takes the client size the
-// layer chose for it. Presents are counted, and what they put on screen is shown to the test's hook.
+// black surface, and a ClientSized event follows; at an unchanged size the surface keeps its pixels. Nothing
+// is clamped: a placement takes the client size the layer chose for it. Presents are counted, and what they
+// put on screen is shown to the test's hook; a present outside the surface breaks the seam's promise and
+// ends the run.
 #include "headless_state.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace headless {
 namespace {
@@ -14,25 +18,18 @@ void Resize(HostWindow& window, int width, int height)
 {
     width = width > 0 ? width : 0;
     height = height > 0 ? height : 0;
+    if (width == window.info.clientWidth && height == window.info.clientHeight && !window.pixels.empty())
+        return;
     window.info.clientWidth = width;
     window.info.clientHeight = height;
     window.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     window.screen.clear();
-    window.presentWhole = true;
 }
 
-// The part of the surface that a present puts on screen.
-host::Rect Presented(const HostWindow& window, const host::Rect& drawn)
+bool Inside(const HostWindow& window, const host::Rect& drawn)
 {
-    const int width = window.info.clientWidth, height = window.info.clientHeight;
-    if (window.presentWhole)
-        return host::Rect{0, 0, width, height};
-    int left = std::max(drawn.x, 0), top = std::max(drawn.y, 0);
-    int right = std::min(drawn.x + std::max(drawn.width, 0), width);
-    int bottom = std::min(drawn.y + std::max(drawn.height, 0), height);
-    if (right <= left || bottom <= top)
-        return host::Rect{0, 0, 0, 0};
-    return host::Rect{left, top, right - left, bottom - top};
+    return drawn.width > 0 && drawn.height > 0 && drawn.x >= 0 && drawn.y >= 0 &&
+           drawn.x + drawn.width <= window.info.clientWidth && drawn.y + drawn.height <= window.info.clientHeight;
 }
 
 void Show(HostWindow& window, const host::Rect& area)
@@ -96,11 +93,12 @@ void SetScreenSize(int width, int height)
     State().screenHeight = height;
 }
 
+// The screen a new hook watches starts as what the surfaces hold.
 void OnPresent(PresentHook hook)
 {
     State().onPresent = std::move(hook);
     for (HostWindow& window : State().windows)
-        window.presentWhole = true;
+        window.screen = window.pixels;
 }
 
 void OnShow(std::function<void(host::WindowId)> hook)
@@ -174,11 +172,8 @@ void SetVisible(WindowId id, bool visible)
     headless::HostWindow* window = headless::FindWindow(id);
     if (!window || window->info.destroyed)
         return;
-    if (visible && !window->info.visible) {
-        window->presentWhole = true;
-        if (headless::State().onShow)
-            headless::State().onShow(id);
-    }
+    if (visible && !window->info.visible && headless::State().onShow)
+        headless::State().onShow(id);
     window->info.visible = visible;
 }
 
@@ -210,19 +205,17 @@ void Present(WindowId id, const Rect& drawn)
     headless::HostWindow* window = headless::FindWindow(id);
     if (!window || window->info.destroyed)
         return;
+    if (!headless::Inside(*window, drawn)) {
+        std::fprintf(stderr, "headless host: present of %dx%d at %d,%d outside the %dx%d surface\n", drawn.width,
+                     drawn.height, drawn.x, drawn.y, window->info.clientWidth, window->info.clientHeight);
+        std::abort();
+    }
     ++window->info.presents;
-    window->info.presented = headless::Presented(*window, drawn);
-    window->presentWhole = false;
+    window->info.presented = drawn;
     if (!headless::State().onPresent)
         return;
     headless::Show(*window, window->info.presented);
     headless::State().onPresent(id, headless::SurfaceOf(*window, window->screen));
-}
-
-void ScreenSize(int& width, int& height)
-{
-    width = headless::State().screenWidth;
-    height = headless::State().screenHeight;
 }
 
 }  // namespace host

@@ -234,8 +234,8 @@ TEST_F(Painting, ThePresentNamesTheUnionOfWhatWasDrawn)
     EXPECT_EQ(presented.height, 36);
 }
 
-// An uncovered window's host may have lost what it showed: the white the default procedure paints again is
-// presented, whole, though the surface held white already.
+// An uncovered window's host may have lost what it showed: the layer presents the whole surface again,
+// though the white the default procedure paints again was there already.
 TEST_F(Painting, AnUncoveredWindowIsPresentedWhole)
 {
     HWND hWnd = CreateShown();
@@ -252,6 +252,25 @@ TEST_F(Painting, AnUncoveredWindowIsPresentedWhole)
     GetClientRect(hWnd, &client);
     EXPECT_EQ(headless::Windows().back().presented.width, client.right);
     EXPECT_EQ(headless::Windows().back().presented.height, client.bottom);
+}
+
+// A size change the window manager reports at the size the window had changes nothing: the surface keeps
+// what was painted, and the screen shows it.
+TEST_F(Painting, AResizeToTheSameSizeKeepsWhatWasPainted)
+{
+    HWND hWnd = CreateShown(308, 227);  // a 300x200 client area
+    std::vector<uint32_t> screen;
+    headless::OnPresent([&](host::WindowId, const host::Surface& surface) {
+        screen.assign(surface.pixels, surface.pixels + surface.width * surface.height);
+    });
+    FillClient(hWnd, RGB(0, 0, 255));
+    Drain();
+    headless::ResizeAt(host::Now() + 10, 300, 200);
+    conformance::Wait(20);
+    Drain();
+    EXPECT_TRUE(Only(Log(), {WM_SIZE, WM_PAINT}).empty()) << Describe(Log());
+    EXPECT_TRUE(Filled(0x0000FF));
+    EXPECT_EQ(screen, std::vector<uint32_t>(300 * 200, 0x0000FF));
 }
 
 TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)

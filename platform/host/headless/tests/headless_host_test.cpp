@@ -126,56 +126,63 @@ TEST_F(HeadlessHost, ARunThatCannotEndIsAbortedLoudly)
 
 // The screen takes from the surface only what a present names, and all of it after a show, an uncover or a
 // size change, so a test sees what a real display would show of a layer that reports too little.
-TEST_F(HeadlessHost, APresentShowsWhatItNamesAndAllOfItAfterTheWindowChanged)
+// The surface keeps what was written while its size stays, whatever else changes; a present shows exactly
+// what it names, and one that reaches outside the surface ends the run.
+TEST_F(HeadlessHost, TheSurfaceKeepsItsPixelsAtItsSizeAndAPresentShowsWhatItNames)
 {
     host::WindowId window = MakeWindow(4, 3);
     std::vector<uint32_t> screen;
     headless::OnPresent(
         [&](host::WindowId, const host::Surface& surface) { screen.assign(surface.pixels, surface.pixels + 12); });
-    auto paint = [&](uint32_t value) {
+    auto paint = [&](uint32_t value, const host::Rect& area) {
         host::Surface surface = host::WindowSurface(window);
-        std::fill(surface.pixels, surface.pixels + surface.width * surface.height, value);
+        for (int y = area.y; y < area.y + area.height; ++y)
+            std::fill_n(surface.pixels + y * surface.width + area.x, area.width, value);
     };
-    auto expect = [&](uint32_t inside, uint32_t outside, int x, int y, int w, int h) {
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column) {
-                bool in = column >= x && column < x + w && row >= y && row < y + h;
-                ASSERT_EQ(screen[row * 4 + column], in ? inside : outside) << column << "," << row;
-            }
+    auto held = [&] {
+        host::Surface surface = host::WindowSurface(window);
+        return std::vector<uint32_t>(surface.pixels, surface.pixels + surface.width * surface.height);
     };
-    const host::Rect part{1, 1, 2, 1};
+    const host::Rect all{0, 0, 4, 3}, part{1, 1, 2, 1};
     const struct {
         const char* what;
         std::function<void()> change;
-        bool whole;
     } cases[] = {
-        {"nothing", [] {}, false},
-        {"uncovered", [] { headless::UncoverAt(0); }, true},
-        {"resized", [&] { host::SetClientSize(window, 4, 3); }, true},
+        {"nothing", [] {}},
+        {"uncovered", [] { headless::UncoverAt(host::Now()); }},
+        {"resized by the layer to its size", [&] { host::SetClientSize(window, 4, 3); }},
+        {"resized by the user to its size", [] { headless::ResizeAt(host::Now(), 4, 3); }},
+        {"maximised at its size", [&] { host::SetPlacement(window, host::Placement::Maximized, 4, 3); }},
+        {"restored at its size", [&] { host::SetPlacement(window, host::Placement::Normal, 4, 3); }},
         {"hidden and shown",
          [&] {
              host::SetVisible(window, false);
              host::SetVisible(window, true);
-         },
-         true},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        paint(1);
-        host::Present(window, host::Rect{-5, -5, 50, 50});  // trimmed to the surface
-        expect(1, 1, 0, 0, 4, 3);
+        paint(1, all);
+        host::Present(window, all);
         c.change();
         host::Event event;
         while (host::WaitEvent(host::Now(), event)) {
         }
-        paint(2);
+        EXPECT_EQ(held(), std::vector<uint32_t>(12, 1));
+        paint(2, part);
         host::Present(window, part);
-        EXPECT_EQ(headless::Windows()[0].presented.width, c.whole ? 4 : 2);
-        if (c.whole)
-            expect(2, 2, 0, 0, 4, 3);
-        else
-            expect(2, 1, part.x, part.y, part.width, part.height);
+        EXPECT_EQ(headless::Windows()[0].presented.width, part.width);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                bool in = x >= part.x && x < part.x + part.width && y >= part.y && y < part.y + part.height;
+                ASSERT_EQ(screen[y * 4 + x], in ? 2u : 1u) << x << "," << y;
+            }
     }
+    host::SetClientSize(window, 5, 3);
+    EXPECT_EQ(host::WindowSurface(window).width, 5);
+    EXPECT_DEATH(host::Present(window, host::Rect{-1, 0, 2, 2}), "outside the 5x3 surface");
+    EXPECT_DEATH(host::Present(window, host::Rect{4, 0, 2, 2}), "outside the 5x3 surface");
+    EXPECT_DEATH(host::Present(window, host::Rect{0, 0, 0, 3}), "outside the 5x3 surface");
 }
 
 TEST_F(HeadlessHost, RefusalsAndPresentsAreRecorded)

@@ -1,4 +1,5 @@
-// Headless host: the virtual clock, the scripted user and the wait (host::Open, Now, WaitEvent).
+// Headless host: the virtual clock, the scripted user, the wait and the screen (host::Open, Now, WaitEvent,
+// ScreenSize).
 //
 // The clock moves only inside WaitEvent: at once to the next scripted action when it comes before the
 // deadline, else to the deadline. A test's hook ends the wait early (false), as a spurious wake-up, so the
@@ -139,10 +140,8 @@ void MaximizeAt(uint64_t time)
 void UncoverAt(uint64_t time)
 {
     Script(time, [] {
-        if (HostWindow* window = NewestLiveWindow()) {
-            window->presentWhole = true;
+        if (HostWindow* window = NewestLiveWindow())
             Push(host::EventKind::Exposed, window->info.id);
-        }
     });
 }
 
@@ -187,6 +186,12 @@ bool Open(std::string& reason)
 uint64_t Now()
 {
     return headless::State().now;
+}
+
+void ScreenSize(int& width, int& height)
+{
+    width = headless::State().screenWidth;
+    height = headless::State().screenHeight;
 }
 
 bool WaitEvent(uint64_t deadline, Event& event)
