@@ -40,6 +40,8 @@ SoundServer::SoundServer(int sampleRate, int channels) : sampleRate_(sampleRate)
     }
     folder_ = folder;
     std::ofstream(folder_ + "/client.conf") << "autospawn = no\n";
+    // ALSA's default device is this server too (through ALSA's own plugin), for a program held to ALSA.
+    std::ofstream(folder_ + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
     Start();
 }
 

@@ -22,7 +22,8 @@ public:
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
 
-    // What a client needs to reach this server and no other (and never to start one of its own).
+    // What a client needs to reach this server and no other (and never to start one of its own), through
+    // libpulse or through ALSA's default device.
     std::vector<std::string> ClientEnvironment() const;
 
     // Ends the server at once, as a crash would; Start brings it back on the same socket.

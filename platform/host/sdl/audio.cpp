@@ -70,7 +70,12 @@ void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
         return;
     }
     int frames = length / static_cast<int>(sizeof(int16_t) * stream.channels);
-    for (int64_t missed = audio.keeper.Pull(Clock::now(), frames); missed > 0;) {
+    int64_t missed = audio.keeper.Pull(Clock::now(), frames);
+    if (missed == SoundKeeper::kSilence) {
+        std::memset(bytes, 0, static_cast<size_t>(length));
+        return;
+    }
+    while (missed > 0) {
         int skip = static_cast<int>(std::min<int64_t>(missed, INT_MAX / 2));
         stream.pull(stream.context, nullptr, skip);
         missed -= skip;

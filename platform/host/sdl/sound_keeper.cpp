@@ -12,9 +12,9 @@ unsigned SoundKeeper::Want(int sampleRate, Time now)
     wantedAt_ = now;
     retry_ = kFirstRetry;
     retryAt_ = now;
-    pulledAny_ = false;
+    clockFrom_ = now;
+    pulled_ = 0;
     outage_ = false;
-    silentSince_ = now;
     return generation_;
 }
 
@@ -45,7 +45,7 @@ SoundKeeper::Step SoundKeeper::Next(Time now, Time& until) const
 bool SoundKeeper::OpenFailed(unsigned generation, Time now)
 {
     if (generation == generation_) {
-        outage_ = true;  // the clock runs on from when it was asked for, or from when the last device fell silent
+        outage_ = true;
         retryAt_ = now + retry_;
         retry_ = std::min(retry_ * 2, kLongestRetry);
     }
@@ -58,6 +58,7 @@ bool SoundKeeper::Opened(unsigned generation, Time)
 {
     device_ = true;
     lost_ = false;
+    primed_ = false;
     deviceGeneration_ = generation;
     if (generation != generation_ || !Wanted())
         return false;  // closed on the next step, unheard
@@ -72,9 +73,6 @@ void SoundKeeper::Lost(Time now)
     lost_ = true;
     if (deviceGeneration_ == generation_ && Wanted()) {
         outage_ = true;
-        // Silent since the device went, or since it ran out of what it had, if that was earlier.
-        if (pulledAny_)
-            silentSince_ = std::min(silentSince_, now);
         retry_ = kFirstRetry;
         retryAt_ = now + kFirstRetry;
     }
@@ -89,23 +87,28 @@ void SoundKeeper::Closed()
 
 int64_t SoundKeeper::Pull(Time now, int frames)
 {
+    if (outage_ && !primed_) {
+        primed_ = true;
+        return kSilence;
+    }
     int64_t skip = 0;
-    // A first pull is never late: the clock starts there, unless sound was off before it.
-    bool out = outage_ || (pulledAny_ && now - silentSince_ > kStall);
-    if (out && now > silentSince_)
-        skip = FramesIn(now - silentSince_);
+    if (outage_)
+        skip = std::max<int64_t>(0, FramesIn(now - clockFrom_) - pulled_);
     outage_ = false;
-    pulledAny_ = true;
-    // What the device has runs out this long after it started on it: now, or when it finishes what it held.
-    Duration lasts =
-        std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(int64_t{frames} * 1000000000 / sampleRate_));
-    silentSince_ = std::max(now, silentSince_) + lasts;
+    pulled_ += skip;
+    // Later than its frames say: the clock's start at the first pull, the device's lag after it.
+    if (FramesIn(now - clockFrom_) >= pulled_)
+        clockFrom_ =
+            now - std::chrono::duration_cast<Duration>(std::chrono::microseconds(pulled_ * 1000000 / sampleRate_));
+    pulled_ += frames;
     return skip;
 }
 
 int64_t SoundKeeper::FramesIn(Duration duration) const
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * sampleRate_ / 1000000;
+    return duration <= Duration::zero()
+               ? 0
+               : std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * sampleRate_ / 1000000;
 }
 
 }  // namespace sdlhost

@@ -7,11 +7,15 @@
 // twice as long each time up to two seconds; a lost device is tried again after a quarter of a second. The
 // back-off belongs to a stream: a new one never waits out the last one's.
 //
-// Skipping: a pull gets every frame in order, however late or slow its device, unless sound was off for
-// real: no device could be opened, a device went away, or a device asked for nothing for over a second
-// past the end of what it had. Then the pull first skips what nobody heard, so the music resumes where it
-// would have been. A device's lag (a sound server holds half a second and more at its start) is never an
-// outage: what the device still holds is not missed.
+// The stream's clock: frame 0 was heard at `clockFrom_`, at the latest it can have been. It starts at the
+// first pull (at the request, if no device opened then), and each later pull that finds the device further
+// behind moves it on: a device asks for more only once it has played what it had, so how late it asks is
+// its lag (a sound server holds its first buffer for half a second and more, a slow device drifts), and
+// never sound missed. A pull gets every frame in order, however late or slow its device, unless sound was
+// off for real: no device could be opened, or a device went away. Then the pull first skips to where the
+// clock is, so the music resumes where it would have been. A device opened after an outage gets one
+// buffer of silence first and the skip is reckoned at its next pull, once it plays: a server just started
+// holds that first buffer for a second or more, and the music would come back that much late.
 #pragma once
 
 #include <chrono>
@@ -27,9 +31,6 @@ public:
     static constexpr Duration kFirstRetry = std::chrono::milliseconds(250);
     static constexpr Duration kLongestRetry = std::chrono::milliseconds(2000);
     static constexpr Duration kWatchPeriod = std::chrono::milliseconds(250);
-    // How long past the end of what it had a device may go without asking before the time counts as an
-    // outage; below this a device is only slow, and a skip would be heard.
-    static constexpr Duration kStall = std::chrono::milliseconds(1000);
 
     // The layer's side: a new stream (a new generation, tried at once) or none.
     unsigned Want(int sampleRate, Time now);
@@ -50,8 +51,9 @@ public:
     void Closed();
 
     // The pull's side: whether the open device plays the stream, and the frames to skip before `frames`
-    // are pulled at `now`.
+    // are pulled at `now`, or kSilence: the device gets silence and nothing is pulled.
     bool Plays() const { return device_ && !lost_ && deviceGeneration_ == generation_ && Wanted(); }
+    static constexpr int64_t kSilence = -1;
     int64_t Pull(Time now, int frames);
 
 private:
@@ -65,10 +67,10 @@ private:
     bool device_ = false;
     bool lost_ = false;
     unsigned deviceGeneration_ = 0;
-    // The stream's clock: nothing heard since `silentSince_`, and whether that was an outage already.
-    bool pulledAny_ = false;
+    Time clockFrom_{};
+    int64_t pulled_ = 0;  // frames handed to a device, or skipped
     bool outage_ = false;
-    Time silentSince_{};
+    bool primed_ = false;  // the device opened after the outage has had its buffer of silence
     bool saidFailure_ = false;
     bool saidBack_ = false;
 };

@@ -161,7 +161,7 @@ TEST(SoundKeeper, ALateOrSlowDeviceGetsEveryFrame)
         {"a tenth slow for a minute", Every(0, 282, 220)},
         {"a sound server's start", serverStart},
         {"bursts", bursts},
-        {"one pull 900 ms late", {0, 256, 512, 1668, 1924, 2180}},
+        {"a sound server waking: one pull 1.4 s late", {0, 1400, 1656, 1912}},
     };
     for (const PullCase& c : cases) {
         SoundKeeper keeper;
@@ -175,47 +175,43 @@ TEST(SoundKeeper, ALateOrSlowDeviceGetsEveryFrame)
 
 struct OutageCase {
     const char* name;
-    long missedMs;  // the silence the pull after the outage skips
+    bool lost;         // a device went away after ten pulls; else there was none from the start
+    long openAfterMs;  // from the start, or from when the lost device ran out of what it had
 };
 
-// After a real outage the pull skips what nobody heard, within a millisecond's frames, and only once.
+// After a real outage the device's first buffer is silence, and its next pull (once it plays, 1.2 s later
+// here) skips what nobody heard until then, within a millisecond's frames, and only once.
 TEST(SoundKeeper, AfterAnOutageThePullSkipsWhatNobodyHeard)
 {
     const OutageCase cases[] = {
-        {"no device for its first 1.7 s", 1700},
-        {"lost after 10 pulls, back 2 s later", 2000},
-        {"lost and found at once", 0},
-        {"a device that stopped asking for 3 s", 3000},
+        {"no device for its first 1.7 s", false, 1700},
+        {"lost, back 2 s later", true, 2000},
+        {"lost, back at the first retry", true, 450},
     };
     for (const OutageCase& c : cases) {
         SCOPED_TRACE(c.name);
         SoundKeeper keeper;
         unsigned generation = keeper.Want(kRate, At(0));
-        long resumeAt = 0;
-        std::string name = c.name;
-        if (name.rfind("no device", 0) == 0) {
-            std::vector<long> attempts = FailingOpens(keeper, 0, c.missedMs - 1);
-            ASSERT_FALSE(attempts.empty());
-            keeper.Opened(generation, At(c.missedMs - 50));
-            resumeAt = c.missedMs;
-        } else {
+        long silentFrom = 0;
+        if (c.lost) {
             keeper.Opened(generation, At(0));
             std::vector<long> pulls = Every(100, 256, 10);
             ASSERT_EQ(Skips(keeper, pulls), std::vector<int64_t>(10, 0));
-            long ranOut = pulls.back() + 256;  // the device played what it had until then
-            if (name.rfind("lost", 0) == 0) {
-                keeper.Lost(At(ranOut + 200));  // noticed a little later, at the next look
-                Time until;
-                ASSERT_EQ(keeper.Next(At(ranOut + 200), until), Step::Close);
-                keeper.Closed();
-                keeper.Opened(generation, At(ranOut + c.missedMs - 30));
-            }
-            resumeAt = ranOut + c.missedMs;
+            silentFrom = pulls.back() + 256;    // the device played what it had until then
+            keeper.Lost(At(silentFrom + 200));  // noticed a little later, at the next look
+            Time until;
+            ASSERT_EQ(keeper.Next(At(silentFrom + 200), until), Step::Close);
+            keeper.Closed();
+        } else {
+            ASSERT_FALSE(FailingOpens(keeper, 0, c.openAfterMs - 1).empty());
         }
+        long openedAt = silentFrom + c.openAfterMs;
+        keeper.Opened(generation, At(openedAt));
         ASSERT_TRUE(keeper.Plays());
-        int64_t skipped = keeper.Pull(At(resumeAt), kBuffer);
-        EXPECT_NEAR(skipped, c.missedMs * kRate / 1000, kRate / 1000);
-        EXPECT_EQ(Skips(keeper, Every(resumeAt + 256, 256, 10)), std::vector<int64_t>(10, 0)) << "skipped again";
+        EXPECT_EQ(keeper.Pull(At(openedAt + 10), kBuffer), SoundKeeper::kSilence);
+        long playsAt = openedAt + 1210;
+        EXPECT_NEAR(keeper.Pull(At(playsAt), kBuffer), (playsAt - silentFrom) * kRate / 1000, kRate / 1000);
+        EXPECT_EQ(Skips(keeper, Every(playsAt + 256, 256, 10)), std::vector<int64_t>(10, 0)) << "skipped again";
     }
 }
 
