@@ -38,6 +38,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # Where the install is about to put something, each folder that is not there yet, for the uninstall script
 # to take away once it is empty again; folders that were there before (share/man, share/applications) stay.
+# Like the install's manifest, the list leaves DESTDIR out, and the uninstall script puts it back.
 set(ZORVA_INSTALL_FOLDERS ${CMAKE_BINARY_DIR}/install_folders.txt)
 install(CODE "
   set(made)
@@ -45,8 +46,8 @@ install(CODE "
                  share/icons/hicolor/16x16/apps share/icons/hicolor/24x24/apps share/icons/hicolor/32x32/apps
                  share/icons/hicolor/48x48/apps share/icons/hicolor/64x64/apps share/icons/hicolor/128x128/apps
                  share/icons/hicolor/256x256/apps)
-    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${folder}\")
-    while(NOT EXISTS \"\${path}\")
+    set(path \"\${CMAKE_INSTALL_PREFIX}/\${folder}\")
+    while(NOT EXISTS \"\$ENV{DESTDIR}\${path}\" AND NOT path STREQUAL \"/\")
       list(APPEND made \"\${path}\")
       get_filename_component(path \"\${path}\" DIRECTORY)
     endwhile()

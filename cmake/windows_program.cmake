@@ -17,8 +17,9 @@ get_filename_component(media_folder ${ZORVA_RESOURCE_SCRIPT} DIRECTORY)
 # where no dependency scanner sees them, runs again on that stamp, whatever the files' times.
 zorva_build_machine_tool(rcpack ${CMAKE_SOURCE_DIR}/tools/rcpack)
 set(checked ${CMAKE_BINARY_DIR}/app_rc_checked.stamp)
+include(${CMAKE_SOURCE_DIR}/resources/picture_sizes.cmake)
 add_custom_target(check_resources
-  COMMAND rcpack --check ${ZORVA_RESOURCE_SCRIPT} ${checked}
+  COMMAND rcpack --check ${ZORVA_PICTURE_SIZES} ${ZORVA_RESOURCE_SCRIPT} ${checked}
   BYPRODUCTS ${checked}
   COMMENT "Checking the pictures, icons and sounds app.rc names"
   VERBATIM)

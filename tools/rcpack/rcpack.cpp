@@ -1,9 +1,11 @@
 // rcpack: the Linux resource packer. Reads a resource script and writes a C++ source that embeds the
 // resources and registers their table before main runs.
 //
-//   rcpack SCRIPT.rc OUTPUT.cpp [DEPFILE]
-//   rcpack --check SCRIPT.rc STAMP [DEPFILE]
+//   rcpack [--size=ID=WIDTHxHEIGHT]... SCRIPT.rc OUTPUT.cpp [DEPFILE]
+//   rcpack --check [--size=ID=WIDTHxHEIGHT]... SCRIPT.rc STAMP [DEPFILE]
 //
+// Each --size names the size the program draws a BITMAP resource at; a picture of another size stops the
+// build.
 // The builds run it every time, since a file replaced by one with an older time (`cp -p`, `tar x`) is as new
 // as any: the output is rewritten only when what it holds changes, each resource's digest among it, so the
 // compiler runs again exactly then. DEPFILE, when given, lists the script and every file it names. On any
@@ -52,13 +54,23 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const bool checkOnly = argc > 1 && std::string(argv[1]) == "--check";
-    if (checkOnly) {
-        --argc;
-        ++argv;
+    bool checkOnly = false;
+    rcpack::PictureSizes sizes;
+    for (; argc > 1; --argc, ++argv) {
+        std::string option = argv[1];
+        if (option == "--check") {
+            checkOnly = true;
+        } else if (option.rfind("--size=", 0) == 0) {
+            if (!rcpack::AddPictureSize(option.substr(7), sizes)) {
+                std::fprintf(stderr, "rcpack: error: %s is not --size=ID=WIDTHxHEIGHT\n", option.c_str());
+                return 2;
+            }
+        } else {
+            break;
+        }
     }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: rcpack [--check] SCRIPT.rc OUTPUT [DEPFILE]\n");
+        std::fprintf(stderr, "usage: rcpack [--check] [--size=ID=WIDTHxHEIGHT]... SCRIPT.rc OUTPUT [DEPFILE]\n");
         return 2;
     }
     std::filesystem::path script = argv[1];
@@ -67,7 +79,7 @@ int main(int argc, char** argv)
     std::vector<rcpack::PackedResource> resources;
     std::vector<std::filesystem::path> inputs;
     std::string error;
-    if (!rcpack::PackScript(script, resources, inputs, error)) {
+    if (!rcpack::PackScript(script, resources, inputs, error, sizes)) {
         std::fprintf(stderr, "rcpack: error: %s\n", error.c_str());
         std::filesystem::remove(output);
         return 1;

@@ -8,6 +8,7 @@
 #include "formats/wave_format.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -217,8 +218,19 @@ std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& image
     return out;
 }
 
+bool AddPictureSize(const std::string& text, PictureSizes& sizes)
+{
+    unsigned id = 0, width = 0, height = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%u=%ux%u%c", &id, &width, &height, &end) != 3 || id == 0 || id > 0xFFFF ||
+        width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return false;
+    sizes[static_cast<uint16_t>(id)] = {static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
 bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>& resources,
-                std::vector<std::filesystem::path>& inputs, std::string& error)
+                std::vector<std::filesystem::path>& inputs, std::string& error, const PictureSizes& sizes)
 {
     resources.clear();
     inputs.clear();
@@ -279,6 +291,16 @@ bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>
             std::string reason;
             if (!PackedDibOfBmp(bytes.data(), bytes.size(), offset, length, reason))
                 return fail("\"" + statement.file + "\": " + reason);
+            if (auto rule = sizes.find(statement.id); rule != sizes.end()) {
+                DibLayout layout;
+                ParsePackedDib(bytes.data() + offset, length, layout);
+                auto [width, height] = rule->second;
+                if (layout.width != width || layout.height != height)
+                    return fail("\"" + statement.file + "\": " + std::to_string(layout.width) + "x" +
+                                std::to_string(layout.height) + " pixels; the program draws picture " +
+                                std::to_string(statement.id) + " at " + std::to_string(width) + "x" +
+                                std::to_string(height));
+            }
             base.size = length;
             base.pieces.push_back({file, offset, length, {}});
             if (!add(std::move(base)))

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,17 @@ bool StoreIconImage(const uint8_t* file, IconImageSlice& image, std::vector<uint
 // The RT_GROUP_ICON bytes for images numbered firstId, firstId + 1, ...
 std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId);
 
+// The width and height a BITMAP resource must have, by its identifier: a program may draw its pictures at
+// fixed sizes, and a picture of another size would show cut off or leave part of a frame unfilled.
+using PictureSizes = std::map<uint16_t, std::pair<int, int>>;
+
+// "101=700x716" added to `sizes`; false when the text is not one such rule.
+bool AddPictureSize(const std::string& text, PictureSizes& sizes);
+
 // Parses the script and reads every file it names (relative to the script's folder). `inputs` receives the
-// script and every file read, for the build's dependency list. On failure `error` is "script:line: message".
+// script and every file read. On failure `error` is "script:line: message".
 bool PackScript(const std::filesystem::path& script, std::vector<PackedResource>& resources,
-                std::vector<std::filesystem::path>& inputs, std::string& error);
+                std::vector<std::filesystem::path>& inputs, std::string& error, const PictureSizes& sizes = {});
 
 // The generated C++ source: the bytes through the assembler's .incbin, a ResourceEntry table, and a static
 // initializer that registers it with SetModuleResources before main runs. Each resource's digest is written

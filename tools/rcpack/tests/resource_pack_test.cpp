@@ -495,3 +495,23 @@ TEST_F(RcPack, IconsAsCommonToolsSaveThemArePacked)
     EXPECT_EQ(group[6 + 6] | group[6 + 7] << 8, 32);
     EXPECT_EQ(static_cast<uint64_t>(group[6 + 8] | group[6 + 9] << 8 | group[6 + 10] << 16), resources[0].size);
 }
+
+TEST_F(RcPack, PicturesOfAnotherSizeThanTheProgramDrawsStopTheBuild)
+{
+    PictureSizes sizes;
+    ASSERT_TRUE(AddPictureSize("101=1x1", sizes));
+    ASSERT_TRUE(AddPictureSize("102=2x1", sizes));
+    for (const char* wrong : {"101", "101=1x", "101=1x1x", "0=1x1", "70000=1x1", "101=0x1", "101=1x1 "})
+        EXPECT_FALSE(AddPictureSize(wrong, sizes)) << wrong;
+    std::vector<PackedResource> resources;
+    std::vector<fs::path> inputs;
+    std::string error;
+    // 101 is 1x1 as its rule says; 103 has no rule.
+    EXPECT_TRUE(PackScript(Script("101 BITMAP \"art/sprite.bmp\"\n103 BITMAP \"art/sprite.bmp\"\n"), resources, inputs,
+                           error, sizes))
+        << error;
+    EXPECT_FALSE(PackScript(Script("101 BITMAP \"art/sprite.bmp\"\n102 BITMAP \"art/sprite.bmp\"\n"), resources, inputs,
+                            error, sizes));
+    EXPECT_EQ(error,
+              (dir_ / "app.rc").string() + ":2: \"art/sprite.bmp\": 1x1 pixels; the program draws picture 102 at 2x1");
+}
