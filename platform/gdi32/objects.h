@@ -15,7 +15,7 @@
 
 enum class GdiKind { Bitmap, Brush, Dc };
 
-// A fill remembered (known_fill.cpp): while `remembered`, every pixel outside `drawn` is `pixel`, the value
+// A fill remembered (remembered_fill.cpp): while `remembered`, every pixel outside `drawn` is `pixel`, the value
 // of the last fill of them all, so that such a fill need write only inside.
 struct GdiRememberedFill {
     bool remembered = false;

@@ -15,7 +15,7 @@
 // this call.
 GdiPixels GdiDcPixels(const GdiDc& dc, GdiUse use);
 
-// Remembered fills (known_fill.cpp). A blit drawn on a bitmap's own pixels goes through GdiBeforeDrawing
+// Remembered fills (remembered_fill.cpp). A blit drawn on a bitmap's own pixels goes through GdiBeforeDrawing
 // first, which records the rectangle it changes; a fill (no source, destination not read) of the value the
 // bitmap was last filled with whole is trimmed to what was drawn since. False when nothing is left to draw.
 // Whatever else writes the pixels says so with GdiTouch: SetPixel, and the layers when they are carried out

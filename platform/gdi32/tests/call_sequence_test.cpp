@@ -6,6 +6,7 @@
 #include "gdi_fixture.h"
 
 #include "gdi32/raster.h"
+#include "support/bitmap.h"
 
 #include <array>
 #include <string>
@@ -89,19 +90,11 @@ private:
         out.calls.push_back(call);
     }
 
-    uint32_t Hash(HBITMAP hbm)
+    static uint32_t Hash(HBITMAP hbm)
     {
-        GdiPixels bits{};
-        if (!GdiBitmapBits(hbm, bits))
-            return 0;
         uint32_t hash = 2166136261u;
-        for (int y = 0; y < bits.height; ++y)
-            for (int x = 0; x < bits.width; ++x) {
-                const uint8_t* row = bits.bits + static_cast<size_t>(y) * bits.pitch;
-                uint32_t value = bits.bitsPerPixel == 1 ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                        : reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFF;
-                hash = (hash ^ value) * 16777619u;
-            }
+        for (uint32_t pixel : support::BitmapImage(hbm).pixels)
+            hash = (hash ^ (pixel & 0x00FFFFFF)) * 16777619u;
         return hash;
     }
 

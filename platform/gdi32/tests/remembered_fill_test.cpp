@@ -40,7 +40,7 @@ struct Case {
     std::function<uint32_t(int x, int y)> expected;
 };
 
-TEST(GdiKnownFill, WhatComesNextSeesTheFilledPixels)
+TEST(GdiRememberedFill, WhatComesNextSeesTheFilledPixels)
 {
     const Case cases[] = {
         {"GetPixel", [](Canvas& c) { EXPECT_EQ(GetPixel(c.hdc, 5, 3), Color(kFill)); }, [](int, int) { return kFill; }},
@@ -167,7 +167,7 @@ TEST(GdiKnownFill, WhatComesNextSeesTheFilledPixels)
 
 // Pixels that did not come from gdi32's own drawing are never taken for the fill's: a bitmap made from the
 // caller's bits, and a new (black) one filled black.
-TEST(GdiKnownFill, AFillOfTheRememberedValueReachesPixelsMadeElsewhere)
+TEST(GdiRememberedFill, AFillOfTheRememberedValueReachesPixelsMadeElsewhere)
 {
     const uint32_t bits[4] = {0x00FFFFFF, 0x00123456, 0x00FFFFFF, 0x00FFFFFF};
     HBITMAP made = CreateBitmap(2, 2, 1, 32, bits);
@@ -185,7 +185,7 @@ TEST(GdiKnownFill, AFillOfTheRememberedValueReachesPixelsMadeElsewhere)
     }
 }
 
-TEST(GdiKnownFill, AFilledBitmapIsDeletedLikeAnyOther)
+TEST(GdiRememberedFill, AFilledBitmapIsDeletedLikeAnyOther)
 {
     size_t live = GdiLiveObjects();
     HDC hdc = CreateCompatibleDC(nullptr);
