@@ -1,8 +1,8 @@
 // Seeded random sequences of the calls a program makes (bitmaps made, selected and deleted; copies, ANDs and
-// ORs between memory and window DCs; fills; reads of single pixels and of whole bitmaps; a window surface
-// lost) must leave the same results and pixels whatever gdi32 keeps or remembers between calls: each sequence
-// runs with everything on, with each remembered state off in turn, and on the generic path, which keeps and
-// remembers nothing.
+// ORs between memory and window DCs; fills; single pixels read and set; whole bitmaps read and changed
+// through their bits; a window surface lost) must leave the same results and pixels whatever gdi32 keeps or
+// remembers between calls: each sequence runs with everything on, with each remembered state off in turn,
+// and on the generic path, which keeps and remembers nothing.
 #include "gdi_fixture.h"
 
 #include "gdi32/raster.h"
@@ -197,10 +197,14 @@ private:
             if (deleted)
                 slots_[i] = nullptr;
             Record(out, "DeleteObject", deleted);
-        } else if (which < 15) {  // GetPixel
+        } else if (which < 15) {  // GetPixel, now and then SetPixel
             bool isWindow;
             HDC dc = AnyDc(isWindow);
-            Record(out, "GetPixel", GetPixel(dc, random_.Between(-1, kWindowW), random_.Between(-1, kWindowH)));
+            const int x = random_.Between(-1, kWindowW), y = random_.Between(-1, kWindowH);
+            if (random_.Next() % 3 == 0)
+                Record(out, "SetPixel", SetPixel(dc, x, y, random_.Next() % 2 ? RGB(255, 255, 255) : RGB(1, 2, 3)));
+            else
+                Record(out, "GetPixel", GetPixel(dc, x, y));
         } else if (random_.Next() % 3) {  // a whole bitmap read through its bits, and one pixel changed
             const int i = random_.Next() % kSlots;
             if (!slots_[i])
