@@ -48,7 +48,7 @@ struct WindowDesc {
 
 enum class EventKind {
     ClientSized,     // window, width x height (0 x 0 when minimised), placement
-    Exposed,         // window: shown content was lost and must be repainted
+    Exposed,         // window, area: shown content there was lost and must be repainted
     CloseRequested,  // window: the user asked to close it (the frame's close button)
     PlacementAsked,  // window, placement: the user asked for it (Normal: restore); the layer places it
     DialogAnswered,  // dialog: the user dismissed it (OK, Enter or Escape)
@@ -60,6 +60,9 @@ struct Event {
     DialogId dialog;
     int width, height;
     Placement placement;
+    // Exposed: the part of the client area that was lost, as the display reported it (the layer clips it);
+    // empty (the default) for all of it, where a host cannot say which part.
+    Rect area{};
 };
 
 constexpr uint64_t kNoDeadline = UINT64_MAX;
@@ -84,8 +87,8 @@ void SetPlacement(WindowId window, Placement placement, int clientWidth, int cli
 // The client size of the normal placement: now when the window is normal, on its next restore otherwise.
 void SetClientSize(WindowId window, int width, int height);
 Surface WindowSurface(WindowId window);
-// Puts `drawn` on screen at once, as it is: the layer gives what changed since the last present, or all of
-// the surface after the window was shown, exposed or sized, always a non-empty part inside the surface
+// Puts `drawn` on screen at once, as it is: the layer gives what changed since the last present (after an
+// Exposed, what it repainted), or all of the surface after the window was shown or sized, always a non-empty part inside the surface
 // (its size as WindowSurface gives it now). Hosts neither clip it nor widen it.
 void Present(WindowId window, const Rect& drawn);
 

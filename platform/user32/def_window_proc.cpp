@@ -1,7 +1,7 @@
 // DefWindowProcA: what a window does with a message its procedure passes on.
 //
-// Painting validates the window (erasing first, through WM_ERASEBKGND); erasing fills the client area
-// with the class brush; closing destroys the window; WM_NCCREATE lets creation go on. Everything else
+// Painting validates the window (erasing first, through WM_ERASEBKGND); erasing fills the region being
+// painted (the client area, asked outside BeginPaint) with the class brush; closing destroys the window; WM_NCCREATE lets creation go on. Everything else
 // gets 0, the platform's result for the messages this layer sends (0 lets WM_CREATE go on too).
 #include "user_internal.h"
 
@@ -20,8 +20,15 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM)
         Window* window = UserWindow(hWnd);
         if (window == nullptr || window->windowClass->fields.hbrBackground == nullptr)
             return 0;
-        RECT client{0, 0, window->clientWidth, window->clientHeight};
-        FillRect(reinterpret_cast<HDC>(wParam), &client, window->windowClass->fields.hbrBackground);
+        HDC hdc = reinterpret_cast<HDC>(wParam);
+        HBRUSH brush = window->windowClass->fields.hbrBackground;
+        if (window->erasing == nullptr) {
+            RECT client{0, 0, window->clientWidth, window->clientHeight};
+            FillRect(hdc, &client, brush);
+            return 1;
+        }
+        for (const RECT& part : *window->erasing)
+            FillRect(hdc, &part, brush);
         return 1;
     }
     case WM_CLOSE:

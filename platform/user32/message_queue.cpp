@@ -47,10 +47,14 @@ void ApplyHostEvent(const host::Event& event)
     case host::EventKind::PlacementAsked:
         UserHostAskedPlacement(*window, event.placement);
         break;
-    case host::EventKind::Exposed:
-        UserInvalidate(*window, true);
-        UserPresentAll(*window);
+    case host::EventKind::Exposed: {
+        const host::Rect& area = event.area;
+        if (area.width <= 0 || area.height <= 0)
+            UserInvalidate(*window, true);
+        else
+            UserInvalidateRect(*window, RECT{area.x, area.y, area.x + area.width, area.y + area.height}, true);
         break;
+    }
     case host::EventKind::CloseRequested:
         // The platform disables a window while a message box it owns is open, so its close box does nothing.
         if (!UserHasOpenDialog(window->hWnd))

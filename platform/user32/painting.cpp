@@ -1,10 +1,11 @@
 // Painting: GetDC, ReleaseDC, InvalidateRect, UpdateWindow, BeginPaint, EndPaint, and presenting.
 //
 // Each window has one DC for its whole life, drawing straight onto its host surface; every drawing call
-// marks the part it changed dirty. The invalid region is the whole client area or nothing, so InvalidateRect
-// ignores its rectangle and BeginPaint's rcPaint is the whole client area. Dirty windows go to the host
-// once the thread has nothing left to do, with the union of what was drawn, so the host only ever shows
-// whole frames and uploads only what changed; after a show, an expose or a size change, with the whole
+// marks the part it changed dirty. The update region is a union of rectangles: InvalidateRect and the
+// host's exposes add theirs, a show or a size change all of the client area; BeginPaint's rcPaint is its
+// bounds and the default erase fills only the region. Dirty windows go to the host once the thread has
+// nothing left to do, with the union of what was drawn (after an expose, what was repainted), so the host
+// only ever shows whole frames and uploads only what changed; after a show or a size change, with the whole
 // surface. The rectangle is clipped to the surface here, once: hosts take it as it comes.
 #include "gdi32/gdi_internal.h"
 #include "user_internal.h"
@@ -41,6 +42,34 @@ bool Paintable(const Window& window)
     return window.visible && window.clientWidth > 0 && window.clientHeight > 0;
 }
 
+// Past this many parts the region becomes their bounds: a storm of exposes stays cheap to paint.
+constexpr size_t kMostParts = 16;
+
+bool Empty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+RECT Bounds(const std::vector<RECT>& parts)
+{
+    if (parts.empty())
+        return RECT{0, 0, 0, 0};
+    RECT bounds = parts.front();
+    for (const RECT& r : parts) {
+        bounds.left = std::min(bounds.left, r.left);
+        bounds.top = std::min(bounds.top, r.top);
+        bounds.right = std::max(bounds.right, r.right);
+        bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+    return bounds;
+}
+
 }  // namespace
 
 HDC UserCreateWindowDC(Window& window)
@@ -50,15 +79,40 @@ HDC UserCreateWindowDC(Window& window)
 
 void UserInvalidate(Window& window, bool erase)
 {
-    window.invalid = true;
+    window.updateAll = true;
+    window.updateParts.clear();
     window.erase = window.erase || erase;
+}
+
+void UserInvalidateRect(Window& window, const RECT& part, bool erase)
+{
+    RECT r{std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, window.clientWidth),
+           std::min<LONG>(part.bottom, window.clientHeight)};
+    if (Empty(r))
+        return;
+    window.erase = window.erase || erase;
+    if (window.updateAll)
+        return;
+    std::vector<RECT>& parts = window.updateParts;
+    for (const RECT& held : parts)
+        if (Contains(held, r))
+            return;
+    std::erase_if(parts, [&r](const RECT& held) { return Contains(r, held); });
+    parts.push_back(r);
+    if (parts.size() > kMostParts)
+        parts = {Bounds(parts)};
+}
+
+bool UserIsInvalid(const Window& window)
+{
+    return window.updateAll || !window.updateParts.empty();
 }
 
 Window* UserWindowToPaint(HWND filter)
 {
     Window* found = nullptr;
     UserWindows().ForEach([&](Window& window) {
-        if (!window.invalid || window.destroying || !Paintable(window) || (filter && window.hWnd != filter))
+        if (!UserIsInvalid(window) || window.destroying || !Paintable(window) || (filter && window.hWnd != filter))
             return;
         if (!found || window.serial < found->serial)
             found = &window;
@@ -105,16 +159,22 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
     return window != nullptr && hDC != nullptr && window->hdc == hDC;
 }
 
-BOOL WINAPI InvalidateRect(HWND hWnd, const RECT*, BOOL bErase)
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
 {
+    auto invalidate = [lpRect, bErase](Window& window) {
+        if (lpRect == nullptr)
+            UserInvalidate(window, bErase);
+        else
+            UserInvalidateRect(window, *lpRect, bErase);
+    };
     if (hWnd == nullptr) {
-        UserWindows().ForEach([bErase](Window& window) { UserInvalidate(window, bErase); });
+        UserWindows().ForEach(invalidate);
         return TRUE;
     }
     Window* window = UserWindow(hWnd);
     if (window == nullptr)
         return FALSE;
-    UserInvalidate(*window, bErase);
+    invalidate(*window);
     return TRUE;
 }
 
@@ -123,7 +183,7 @@ BOOL WINAPI UpdateWindow(HWND hWnd)
     Window* window = UserWindow(hWnd);
     if (window == nullptr)
         return FALSE;
-    if (window->invalid && Paintable(*window))
+    if (UserIsInvalid(*window) && Paintable(*window))
         SendMessageA(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }
@@ -135,12 +195,21 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
         return nullptr;
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = window->hdc;
-    if (window->invalid)
-        lpPaint->rcPaint = RECT{0, 0, window->clientWidth, window->clientHeight};
+    std::vector<RECT> region;
+    if (window->updateAll)
+        region.push_back(RECT{0, 0, window->clientWidth, window->clientHeight});
+    else
+        region = std::move(window->updateParts);
+    lpPaint->rcPaint = Bounds(region);
     bool erase = window->erase;
-    window->invalid = window->erase = false;
-    if (erase)
+    window->updateAll = window->erase = false;
+    window->updateParts.clear();
+    if (erase && !region.empty()) {
+        window->erasing = &region;
         lpPaint->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0;
+        if (Window* still = UserWindows().Find(hWnd))
+            still->erasing = nullptr;
+    }
     return lpPaint->hdc;
 }
 

@@ -8,6 +8,7 @@
 #include "host/host.h"
 
 #include <string>
+#include <vector>
 
 // Error codes the window system reports through SetLastError.
 constexpr DWORD kErrorInvalidParameter = 87;
@@ -43,11 +44,16 @@ struct Window {
     int clientWidth = 0, clientHeight = 0;
 
     host::WindowId hostWindow = 0;
-    HDC hdc = nullptr;     // the one DC of the window, for its whole life
-    bool invalid = false;  // the whole client area waits for WM_PAINT
-    bool erase = false;    // and its background for WM_ERASEBKGND
-    bool dirty = false;    // drawn since the host last presented it
-    RECT drawn{};          // ... this much of it, a union of what each drawing call changed
+    HDC hdc = nullptr;  // the one DC of the window, for its whole life
+    // The update region, which waits for WM_PAINT: all of the client area, or the union of `updateParts`
+    // (inside the client area; they may overlap).
+    bool updateAll = false;
+    std::vector<RECT> updateParts;
+    bool erase = false;  // and its background for WM_ERASEBKGND
+    // While BeginPaint erases: the region it took, which the default erase fills.
+    const std::vector<RECT>* erasing = nullptr;
+    bool dirty = false;  // drawn since the host last presented it
+    RECT drawn{};        // ... this much of it, a union of what each drawing call changed
     // Shown, exposed or sized since the last present: the host shows nothing of the surface until the next
     // present, which is therefore of all of it.
     bool presentAll = true;
@@ -79,10 +85,12 @@ void UserHostAskedPlacement(Window& window, host::Placement placement);
 
 // painting.cpp
 HDC UserCreateWindowDC(Window& window);
-void UserInvalidate(Window& window, bool erase);
+void UserInvalidate(Window& window, bool erase);  // all of the client area
+void UserInvalidateRect(Window& window, const RECT& part, bool erase);
+bool UserIsInvalid(const Window& window);
 Window* UserWindowToPaint(HWND filter);
-// What the host shows of the window's surface is gone or stale (shown, exposed, sized): the next present is
-// of the whole surface, drawn or not.
+// What the host shows of the window's surface is gone or stale (shown or sized): the next present is of the
+// whole surface, drawn or not.
 void UserPresentAll(Window& window);
 void UserPresentDirtyWindows();
 

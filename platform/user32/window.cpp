@@ -119,7 +119,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         std::max(0, static_cast<int>(window->restored.right - window->restored.left - frame.left - frame.right));
     window->clientHeight =
         std::max(0, static_cast<int>(window->restored.bottom - window->restored.top - frame.top - frame.bottom));
-    window->invalid = window->erase = true;
+    window->updateAll = window->erase = true;
     window->hostWindow = CreateHostWindow(*window, *windowClass);
 
     Window* record = window.get();

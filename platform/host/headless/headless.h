@@ -45,8 +45,10 @@ void PlaceAt(uint64_t time, host::Placement placement, int clientWidth, int clie
 void MinimizeAt(uint64_t time);
 void RestoreAt(uint64_t time);
 void MaximizeAt(uint64_t time);
-void UncoverAt(uint64_t time);  // the shown content is lost (another window moved off it)
-void CloseAt(uint64_t time);    // the frame's close button
+// Another window moved off `area` of the client (empty: all of it): the screen shows white there until the
+// layer presents it again, and the layer hears an Exposed of that area.
+void UncoverAt(uint64_t time, host::Rect area = {});
+void CloseAt(uint64_t time);  // the frame's close button
 void AnswerDialogAt(uint64_t time);
 
 // Runs `hook` when the clock reaches `time`, while the program waits.

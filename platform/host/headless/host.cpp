@@ -8,6 +8,7 @@
 #include "audio_capture.h"
 #include "headless_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,11 +138,27 @@ void MaximizeAt(uint64_t time)
     AskPlacementAt(time, host::Placement::Maximized);
 }
 
-void UncoverAt(uint64_t time)
+void UncoverAt(uint64_t time, host::Rect area)
 {
-    Script(time, [] {
-        if (HostWindow* window = NewestLiveWindow())
-            Push(host::EventKind::Exposed, window->info.id);
+    Script(time, [area] {
+        HostWindow* window = NewestLiveWindow();
+        if (window == nullptr)
+            return;
+        const int width = window->info.clientWidth, height = window->info.clientHeight;
+        const bool all = area.width <= 0 || area.height <= 0;
+        if (!window->screen.empty()) {
+            const int left = all ? 0 : std::clamp(area.x, 0, width);
+            const int top = all ? 0 : std::clamp(area.y, 0, height);
+            const int right = all ? width : std::clamp(area.x + area.width, left, width);
+            const int bottom = all ? height : std::clamp(area.y + area.height, top, height);
+            for (int y = top; y < bottom; ++y)
+                std::fill_n(window->screen.begin() + static_cast<size_t>(y) * width + left, right - left, 0xFFFFFFu);
+        }
+        host::Event event{};
+        event.kind = host::EventKind::Exposed;
+        event.window = window->info.id;
+        event.area = area;
+        State().pending.push_back(event);
     });
 }
 

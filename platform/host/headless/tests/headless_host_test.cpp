@@ -34,11 +34,15 @@ TEST_F(HeadlessHost, TheClockMovesOnlyWhileWaitingAndJumpsToWhatComesFirst)
     EXPECT_EQ(host::Now(), 500u);
 
     host::WindowId window = MakeWindow();
-    headless::UncoverAt(800);
+    headless::UncoverAt(800, host::Rect{5, 6, 7, 8});
     headless::CloseAt(800);
     ASSERT_TRUE(host::WaitEvent(5000, event));
     EXPECT_EQ(event.kind, host::EventKind::Exposed);
     EXPECT_EQ(event.window, window);
+    EXPECT_EQ(event.area.x, 5);
+    EXPECT_EQ(event.area.y, 6);
+    EXPECT_EQ(event.area.width, 7);
+    EXPECT_EQ(event.area.height, 8);
     EXPECT_EQ(host::Now(), 800u);
     ASSERT_TRUE(host::WaitEvent(5000, event));
     EXPECT_EQ(event.kind, host::EventKind::CloseRequested) << "same time, scripted order";
@@ -144,21 +148,34 @@ TEST_F(HeadlessHost, TheSurfaceKeepsItsPixelsAtItsSizeAndAPresentShowsWhatItName
         return std::vector<uint32_t>(surface.pixels, surface.pixels + surface.width * surface.height);
     };
     const host::Rect all{0, 0, 4, 3}, part{1, 1, 2, 1};
+    const host::Rect nothing{0, 0, 0, 0};
     const struct {
         const char* what;
         std::function<void()> change;
+        host::Rect whitened;  // on screen, where the display lost what was shown
     } cases[] = {
-        {"nothing", [] {}},
-        {"uncovered", [] { headless::UncoverAt(host::Now()); }},
-        {"resized by the layer to its size", [&] { host::SetClientSize(window, 4, 3); }},
-        {"resized by the user to its size", [] { headless::ResizeAt(host::Now(), 4, 3); }},
-        {"maximised at its size", [&] { host::SetPlacement(window, host::Placement::Maximized, 4, 3); }},
-        {"restored at its size", [&] { host::SetPlacement(window, host::Placement::Normal, 4, 3); }},
+        {"nothing", [] {}, nothing},
+        {"uncovered in part",
+         [] {
+             headless::UncoverAt(host::Now(), host::Rect{0, 0, 3, 2});
+         },
+         {0, 0, 3, 2}},
+        {"uncovered past its edge",
+         [] {
+             headless::UncoverAt(host::Now(), host::Rect{3, -1, 9, 2});
+         },
+         {3, 0, 1, 1}},
+        {"uncovered whole", [] { headless::UncoverAt(host::Now()); }, all},
+        {"resized by the layer to its size", [&] { host::SetClientSize(window, 4, 3); }, nothing},
+        {"resized by the user to its size", [] { headless::ResizeAt(host::Now(), 4, 3); }, nothing},
+        {"maximised at its size", [&] { host::SetPlacement(window, host::Placement::Maximized, 4, 3); }, nothing},
+        {"restored at its size", [&] { host::SetPlacement(window, host::Placement::Normal, 4, 3); }, nothing},
         {"hidden and shown",
          [&] {
              host::SetVisible(window, false);
              host::SetVisible(window, true);
-         }},
+         },
+         nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,17 +183,23 @@ TEST_F(HeadlessHost, TheSurfaceKeepsItsPixelsAtItsSizeAndAPresentShowsWhatItName
         host::Present(window, all);
         c.change();
         host::Event event;
-        while (host::WaitEvent(host::Now(), event)) {
-        }
+        int exposed = 0;
+        while (host::WaitEvent(host::Now(), event))
+            exposed += event.kind == host::EventKind::Exposed;
+        EXPECT_EQ(exposed, c.whitened.width > 0 ? 1 : 0);
         EXPECT_EQ(held(), std::vector<uint32_t>(12, 1));
         paint(2, part);
         host::Present(window, part);
         EXPECT_EQ(headless::Windows()[0].presented.width, part.width);
+        auto in = [](const host::Rect& r, int x, int y) {
+            return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        };
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x) {
-                bool in = x >= part.x && x < part.x + part.width && y >= part.y && y < part.y + part.height;
-                ASSERT_EQ(screen[y * 4 + x], in ? 2u : 1u) << x << "," << y;
-            }
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(screen[y * 4 + x], in(part, x, y)         ? 2u
+                                             : in(c.whitened, x, y) ? 0xFFFFFFu
+                                                                    : 1u)
+                    << x << "," << y;
     }
     host::SetClientSize(window, 5, 3);
     EXPECT_EQ(host::WindowSurface(window).width, 5);
