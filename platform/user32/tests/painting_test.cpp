@@ -273,6 +273,66 @@ TEST_F(Painting, AResizeToTheSameSizeKeepsWhatWasPainted)
     EXPECT_EQ(screen, std::vector<uint32_t>(300 * 200, 0x0000FF));
 }
 
+// Another window moving off parts of ours: the display shows white there; the layer repaints only those
+// parts (the class brush's white here), presents what it repainted, and the rest keeps the last frame.
+TEST_F(Painting, AnExposeOfPartsRepaintsAndPresentsOnlyWhatWasRepainted)
+{
+    struct Case {
+        const char* name;
+        std::vector<host::Rect> uncovered;
+        host::Rect presented;
+    };
+    const Case cases[] = {
+        {"a part", {{20, 30, 40, 50}}, {20, 30, 40, 50}},
+        {"past the edge", {{280, 150, 40, 50}}, {280, 150, 12, 23}},
+        {"two parts", {{10, 10, 20, 20}, {100, 50, 10, 10}}, {10, 10, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND hWnd = CreateShown();  // a 292x173 client area
+        std::vector<uint32_t> screen;
+        headless::OnPresent([&](host::WindowId, const host::Surface& surface) {
+            screen.assign(surface.pixels, surface.pixels + surface.width * surface.height);
+        });
+        FillClient(hWnd, RGB(0, 0, 255));
+        Drain();
+        std::vector<RECT> painted;
+        TestHandler() = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT& result) {
+            if (message != WM_PAINT)
+                return false;
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            painted.push_back(ps.rcPaint);
+            EndPaint(w, &ps);
+            result = 0;
+            return true;
+        };
+        for (const host::Rect& part : c.uncovered)
+            headless::UncoverAt(host::Now() + 10, part);
+        conformance::Wait(20);
+        Drain();
+        ASSERT_EQ(painted.size(), 1u);
+        EXPECT_EQ(painted[0].left, c.presented.x);
+        EXPECT_EQ(painted[0].bottom, c.presented.y + c.presented.height);
+        host::Rect presented = headless::Windows().back().presented;
+        EXPECT_EQ(presented.x, c.presented.x);
+        EXPECT_EQ(presented.y, c.presented.y);
+        EXPECT_EQ(presented.width, c.presented.width);
+        EXPECT_EQ(presented.height, c.presented.height);
+        ASSERT_EQ(screen.size(), 292u * 173u);
+        for (int y = 0; y < 173; ++y)
+            for (int x = 0; x < 292; ++x) {
+                bool uncovered = false;
+                for (const host::Rect& r : c.uncovered)
+                    uncovered = uncovered || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+                ASSERT_EQ(screen[static_cast<size_t>(y) * 292 + x], uncovered ? kWhite : 0x0000FFu) << x << "," << y;
+            }
+        TestHandler() = nullptr;
+        headless::OnPresent(nullptr);
+        DestroyWindow(hWnd);
+    }
+}
+
 TEST_F(Painting, HiddenAndMinimisedWindowsAreNotPresented)
 {
     HWND hWnd = CreateShown();

@@ -271,6 +271,90 @@ TEST_F(WindowConformance, EachPlacementChangeSendsOneSizeInTheNewPlacement)
     }
 }
 
+// InvalidateRect adds its rectangle, clipped to the client area, to the update region; BeginPaint's rcPaint
+// is the region's bounds.
+TEST_F(WindowConformance, TheUpdateRegionIsWhatWasInvalidatedAndRcPaintItsBounds)
+{
+    std::vector<RECT> painted;
+    TestHandler() = [&](HWND hWnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        painted.push_back(ps.rcPaint);
+        EndPaint(hWnd, &ps);
+        result = 0;
+        return true;
+    };
+    HWND hWnd = Create(300, 200);  // a 292x173 client area
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    UpdateWindow(hWnd);
+    Drain();
+    const RECT whole{-1, -1, -1, -1};  // InvalidateRect's null rectangle
+    struct Case {
+        const char* name;
+        std::vector<RECT> invalidated;
+        int paints;
+        RECT rcPaint;
+    };
+    const Case cases[] = {
+        {"one", {{10, 20, 30, 40}}, 1, {10, 20, 30, 40}},
+        {"two apart", {{10, 10, 20, 20}, {50, 60, 70, 80}}, 1, {10, 10, 70, 80}},
+        {"one inside another", {{10, 10, 100, 100}, {20, 20, 30, 30}}, 1, {10, 10, 100, 100}},
+        {"past the edges", {{280, -5, 400, 30}}, 1, {280, 0, 292, 30}},
+        {"wholly outside", {{300, 10, 320, 20}}, 0, {}},
+        {"empty", {{5, 5, 5, 9}}, 0, {}},
+        {"all", {whole}, 1, {0, 0, 292, 173}},
+        {"a part, then all", {{5, 5, 6, 6}, whole}, 1, {0, 0, 292, 173}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        painted.clear();
+        for (const RECT& r : c.invalidated)
+            InvalidateRect(hWnd, r.left == -1 ? nullptr : &r, FALSE);
+        UpdateWindow(hWnd);
+        Drain();
+        ASSERT_EQ(static_cast<int>(painted.size()), c.paints);
+        if (c.paints == 0)
+            continue;
+        EXPECT_EQ(painted[0].left, c.rcPaint.left);
+        EXPECT_EQ(painted[0].top, c.rcPaint.top);
+        EXPECT_EQ(painted[0].right, c.rcPaint.right);
+        EXPECT_EQ(painted[0].bottom, c.rcPaint.bottom);
+    }
+}
+
+// The default erase fills the update region with the class brush, and nothing else of the client area.
+TEST_F(WindowConformance, TheDefaultEraseFillsOnlyTheRegion)
+{
+    HWND hWnd = Create(300, 200);
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    UpdateWindow(hWnd);
+    Drain();
+    HDC hdc = GetDC(hWnd);
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(hdc, &client, blue);
+    DeleteObject(blue);
+    ReleaseDC(hWnd, hdc);
+    const RECT a{10, 10, 30, 20}, b{40, 30, 60, 50};
+    InvalidateRect(hWnd, &a, TRUE);
+    InvalidateRect(hWnd, &b, TRUE);
+    UpdateWindow(hWnd);
+    Drain();
+    const COLORREF white = RGB(255, 255, 255), shown = RGB(0, 0, 255);
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } points[] = {{10, 10, white}, {29, 19, white}, {30, 19, shown}, {40, 30, white},  {59, 49, white},
+                  {35, 25, shown}, {20, 40, shown}, {5, 5, shown},   {200, 100, shown}};
+    hdc = GetDC(hWnd);
+    for (const auto& p : points)
+        EXPECT_EQ(GetPixel(hdc, p.x, p.y), p.colour) << p.x << "," << p.y;
+    ReleaseDC(hWnd, hdc);
+}
+
 TEST_F(WindowConformance, FrameMetricsAreTheClassicPlatformsOwn)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
