@@ -3,7 +3,7 @@
 picked up by the next build, through the very rule the program's resources are built by
 (packed_resources.cmake); and a build with nothing changed leaves the packed source and its object alone.
 
-    rebuild_test.py <rcpack> <source folder> <work folder>
+    rebuild_test.py <rcpack> <source folder> <work folder> <CMake generator>
 """
 import os
 import pathlib
@@ -18,7 +18,8 @@ def fail(message):
 
 
 def main():
-    rcpack, source, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    rcpack, generator = sys.argv[1], sys.argv[4]
+    source, work = pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     shutil.rmtree(work, ignore_errors=True)
     media, build = work / "media", work / "build"
     media.mkdir(parents=True)
@@ -33,7 +34,7 @@ include({source}/tools/rcpack/packed_resources.cmake)
 rcpack_resources(packed ${{CMAKE_CURRENT_SOURCE_DIR}}/app.rc)
 target_include_directories(packed PRIVATE {source}/platform {source}/platform/include)
 """)
-    configure = subprocess.run(["cmake", "-S", media, "-B", build, "-G", "Ninja"], capture_output=True, text=True)
+    configure = subprocess.run(["cmake", "-S", media, "-B", build, "-G", generator], capture_output=True, text=True)
     if configure.returncode:
         fail("configure: " + configure.stdout + configure.stderr)
 
