@@ -313,6 +313,74 @@ TEST(MessageFont, WithNoFontTheBitmapFontStandsIn)
     EXPECT_TRUE(ClosesWithCodeZero(run));
 }
 
+// Whether a list of atoms or windows on `window` holds `item`.
+bool Lists(const Xvfb& x, ::Window window, const char* property, unsigned long item)
+{
+    for (long value : x.CardinalProperty(window, property)) {
+        if (static_cast<unsigned long>(value) == item)
+            return true;
+    }
+    return false;
+}
+
+bool HasAtom(const Xvfb& x, ::Window window, const char* property, const char* atom)
+{
+    return Lists(x, window, property, XInternAtom(x.X(), atom, False));
+}
+
+// Under a window manager, as a user meets it. The box asks to be moved and closed only, and is offered no
+// maximise. This manager offers minimise whatever a window asks; minimised, the box comes back, since nothing
+// else of the program is on screen yet. It is listed in the taskbar, the program's one entry there.
+TEST(MessageUnderAWindowManager, MovesAndClosesOnlyAndCannotBeLost)
+{
+    ProgramRun run;
+    run.x = std::make_unique<Xvfb>();
+    ASSERT_TRUE(run.x->Ok()) << "Xvfb did not start: " << run.x->Error();
+    WindowManager manager(*run.x);
+    ASSERT_TRUE(manager.Ok()) << "the window manager did not start";
+    run.program = std::make_unique<Process>(
+        std::vector<std::string>{ZORVA_WITHOUT, "101"},
+        std::vector<std::string>{"DISPLAY=" + run.x->Name(), "SDL_AUDIODRIVER=none"}, "program");
+    ::Window dialog = run.x->FindWindow("Error", 5000);
+    ASSERT_NE(dialog, 0u) << "no message; stderr: " << run.program->Stderr();
+
+    // _MOTIF_WM_HINTS: which fields count, the functions (move 4, close 32), the decorations (minimise 32 and
+    // maximise 64 among them).
+    std::vector<long> motif = run.x->CardinalProperty(dialog, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u) << "no Motif hints";
+    EXPECT_EQ(motif[0] & 3, 3) << "functions and decorations not both given";
+    EXPECT_EQ(motif[1], 4 | 32) << "functions other than move and close";
+    EXPECT_EQ(motif[2] & (32 | 64), 0) << "a minimise or maximise button asked for";
+    long until = NowMs() + 2000;
+    while (!HasAtom(*run.x, dialog, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE") && NowMs() < until)
+        SleepMs(20);
+    EXPECT_TRUE(HasAtom(*run.x, dialog, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MOVE"));
+    EXPECT_TRUE(HasAtom(*run.x, dialog, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE"));
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        EXPECT_FALSE(HasAtom(*run.x, dialog, "_NET_WM_ALLOWED_ACTIONS", action)) << action;
+    EXPECT_FALSE(HasAtom(*run.x, dialog, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(Lists(*run.x, DefaultRootWindow(run.x->X()), "_NET_CLIENT_LIST", dialog))
+        << "not among the window manager's clients";
+
+    // The minimise a window manager's button or keys ask for.
+    RunWithDisplay(run.x->Name(), {"xdotool", "windowminimize", std::to_string(dialog)});
+    SleepMs(1000);
+    EXPECT_NE(run.x->FindWindow("Error", 1000), 0u) << "minimised, the box is gone from the screen";
+    EXPECT_FALSE(HasAtom(*run.x, dialog, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"));
+
+    Face face(FcMatchSansSerif());
+    ASSERT_TRUE(face.Ok());
+    Expected expected = PlatformLayout(face, "Can't find the tile bitmap!");
+    EXPECT_NO_FATAL_FAILURE(CheckLayout(run.x->Capture(dialog), expected));
+    RunWithDisplay(run.x->Name(), {"xdotool", "mousemove", "--window", std::to_string(dialog),
+                                   std::to_string(expected.button.x + expected.button.width / 2),
+                                   std::to_string(expected.button.y + expected.button.height / 2), "click", "1"});
+    ASSERT_TRUE(run.x->WaitGone(dialog, 2000)) << "OK did not dismiss the message";
+    run.window = run.x->FindWindow(kProgramTitle, 5000);
+    ASSERT_NE(run.window, 0u);
+    EXPECT_TRUE(ClosesWithCodeZero(run));
+}
+
 const Case kCases[] = {
     {"Sprite", {101}, {"Can't find the tile bitmap!"}, "c"},
     {"SpriteAndBackground", {101, 103}, {"Can't find the tile bitmap!", "Can't find the tile bitmap2!"}, "cs"},

@@ -233,19 +233,30 @@ Xvfb::~Xvfb()
 {
     long until = NowMs() + timeoutMs;
     do {
-        ::Window root, parent;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            ::Window found = 0;
-            for (unsigned i = 0; i < count && found == 0; ++i) {
-                if (Viewable(display_, children[i]) && Property(children[i], "_NET_WM_NAME") == title)
-                    found = children[i];
+        // A window manager puts each window in a frame of its own: two levels down.
+        std::vector<::Window> level{DefaultRootWindow(display_)};
+        for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+            std::vector<::Window> next;
+            for (::Window window : level) {
+                ::Window root, parent;
+                ::Window* children = nullptr;
+                unsigned count = 0;
+                if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+                    continue;
+                for (unsigned i = 0; i < count; ++i) {
+                    if (!Viewable(display_, children[i]))
+                        continue;
+                    if (Property(children[i], "_NET_WM_NAME") == title) {
+                        ::Window found = children[i];
+                        XFree(children);
+                        return found;
+                    }
+                    next.push_back(children[i]);
+                }
+                if (children != nullptr)
+                    XFree(children);
             }
-            if (children != nullptr)
-                XFree(children);
-            if (found != 0)
-                return found;
+            level = std::move(next);
         }
         SleepMs(10);
     } while (NowMs() < until);
@@ -351,6 +362,17 @@ std::vector<long> Xvfb::CardinalProperty(::Window window, const char* name) cons
     ::Window owner = 0;
     XGetTransientForHint(display_, window, &owner);
     return owner;
+}
+
+WindowManager::WindowManager(const Xvfb& x)
+    : process_({"openbox"}, {"DISPLAY=" + x.Name(), "XDG_CONFIG_HOME=/nonexistent"}, "openbox")
+{
+    long until = NowMs() + 5000;
+    while (!ok_ && NowMs() < until) {
+        ok_ = !x.CardinalProperty(DefaultRootWindow(x.X()), "_NET_SUPPORTING_WM_CHECK").empty();
+        if (!ok_)
+            SleepMs(20);
+    }
 }
 
 int RunWithDisplay(const std::string& display, const std::vector<std::string>& argv)

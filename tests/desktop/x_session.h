@@ -54,7 +54,8 @@ public:
     const std::string& Name() const { return name_; }  // ":N", for DISPLAY
     ::Display* X() const { return display_; }
 
-    // The first viewable top-level window titled `title`, waiting up to `timeoutMs`; 0 when none came.
+    // The first viewable window titled `title`, at the top level or inside a window manager's frame, waiting
+    // up to `timeoutMs`; 0 when none came.
     ::Window FindWindow(const std::string& title, int timeoutMs) const;
     // True once `window` is no longer viewable (unmapped or destroyed) within `timeoutMs`.
     bool WaitGone(::Window window, int timeoutMs) const;
@@ -73,6 +74,18 @@ private:
     std::string name_;
     std::string error_;
     ::Display* display_ = nullptr;
+};
+
+// A window manager on an Xvfb, as a user's desktop has: openbox with its shipped settings, none of this
+// machine's user. Ready once it has announced itself on the root window; ended before its display.
+class WindowManager {
+public:
+    explicit WindowManager(const Xvfb& x);
+    bool Ok() const { return ok_; }
+
+private:
+    Process process_;
+    bool ok_ = false;
 };
 
 // Runs a command to its end (xdotool, say) with DISPLAY set to `display`; its exit code.

@@ -1,5 +1,6 @@
-// The message box of the SDL host: a second window of the dialog type, transient for its owner, drawn by
-// us, answered by a click on OK, Space on it (the one button has the focus), Enter, Escape or the frame's
+// The message box of the SDL host: a second window of the dialog type, transient for its owner (so kept
+// above it), that asks to be moved and closed only and is never left minimised with no owner on screen; drawn
+// by us, answered by a click on OK, Space on it (the one button has the focus), Enter, Escape or the frame's
 // close button. ShowDialog returns at once; the layer's loop keeps running (the owner's
 // timer ticks too) and hears of the answer as a DialogAnswered event.
 #include "host/sdl/sdl_host.h"
@@ -35,6 +36,13 @@ void Paint(sdlhost::Dialog& dialog)
     SDL_UpdateWindowSurface(dialog.sdl);
 }
 
+// Whether the owner is somewhere a user can find it: on screen, or minimised to its taskbar entry.
+bool OwnerFindable(const sdlhost::Dialog& dialog)
+{
+    sdlhost::Window* owner = sdlhost::FindWindow(dialog.owner);
+    return owner != nullptr && (SDL_GetWindowFlags(owner->sdl) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 void Answer(host::DialogId id)
 {
     sdlhost::Dialog& dialog = g_dialogs[id];
@@ -60,10 +68,15 @@ void DialogEvent(host::DialogId id, const SDL_Event& event)
     Dialog& dialog = g_dialogs[id];
     switch (event.type) {
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             Paint(dialog);
-        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             Answer(id);
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !OwnerFindable(dialog)) {
+            // The box asks for no minimise, but some window managers give one anyway; with its owner not
+            // yet shown, a minimised box would leave nothing of the program to find.
+            SDL_RestoreWindow(dialog.sdl);
+        }
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
@@ -111,7 +124,8 @@ DialogId ShowDialog(WindowId owner, const char* title, const char* text)
     sdlhost::Window* ownerWindow = sdlhost::FindWindow(owner);
     int x = SDL_WINDOWPOS_CENTERED;
     int y = SDL_WINDOWPOS_CENTERED;
-    if (ownerWindow != nullptr && (SDL_GetWindowFlags(ownerWindow->sdl) & SDL_WINDOW_SHOWN)) {
+    bool ownerShown = ownerWindow != nullptr && (SDL_GetWindowFlags(ownerWindow->sdl) & SDL_WINDOW_SHOWN);
+    if (ownerShown) {
         int ownerX, ownerY, ownerWidth, ownerHeight;
         SDL_GetWindowPosition(ownerWindow->sdl, &ownerX, &ownerY);
         SDL_GetWindowSize(ownerWindow->sdl, &ownerWidth, &ownerHeight);
@@ -123,8 +137,10 @@ DialogId ShowDialog(WindowId owner, const char* title, const char* text)
         y = std::clamp(ownerY + (ownerHeight - layout.height) / 2, screen.y,
                        std::max(screen.y, screen.y + screen.h - layout.height));
     }
+    // Left out of the taskbar beside a shown owner, as an owned window is; the only window on screen, it is
+    // the program's entry there.
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, layout.width, layout.height,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+                                       SDL_WINDOW_HIDDEN | (ownerShown ? SDL_WINDOW_SKIP_TASKBAR : 0));
     if (sdl == nullptr)
         return 0;
     if (ownerWindow != nullptr)
