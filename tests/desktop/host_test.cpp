@@ -469,6 +469,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostDialogTest,
                                            Answer::CloseButton),
                          AnswerName);
 
+// The place of `window` in the window manager's stacking order, bottom first; -1 when it is not there.
+int StackingPlace(const desktop::Xvfb& x, ::Window window)
+{
+    std::vector<long> stacking = x.CardinalProperty(DefaultRootWindow(x.X()), "_NET_CLIENT_LIST_STACKING");
+    for (size_t i = 0; i < stacking.size(); ++i) {
+        if (static_cast<::Window>(stacking[i]) == window)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Under a window manager the box stays above its owner, however the owner is brought forward.
+TEST_F(HostTest, DialogStaysAboveItsOwnerUnderAWindowManager)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    desktop::WindowManager manager(*xvfb_);
+    ASSERT_TRUE(manager.Ok()) << "the window manager did not start";
+    host::WindowId owner = MakeWindow();
+    ::Window ownerX = xvfb_->FindWindow(kTitle, 2000);
+    ASSERT_NE(ownerX, 0u);
+    host::DialogId dialog = host::ShowDialog(owner, "Error", "Can't find the tile bitmap!");
+    ASSERT_NE(dialog, 0u);
+    ::Window x = xvfb_->FindWindow("Error", 2000);
+    ASSERT_NE(x, 0u);
+    host::Event event{};
+    for (const char* forward : {"windowactivate", "windowraise"}) {
+        SCOPED_TRACE(forward);
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", forward, std::to_string(ownerX)});
+        EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
+        EXPECT_GT(StackingPlace(*xvfb_, x), StackingPlace(*xvfb_, ownerX)) << "the owner is above its box";
+    }
+    xvfb_->RequestClose(x);
+    EXPECT_TRUE(NextOf(host::EventKind::DialogAnswered, event, 2000));
+}
+
 struct Ramp {
     std::atomic<int64_t> frames{0};
 };

@@ -367,12 +367,24 @@ std::vector<long> Xvfb::CardinalProperty(::Window window, const char* name) cons
 WindowManager::WindowManager(const Xvfb& x)
     : process_({"openbox"}, {"DISPLAY=" + x.Name(), "XDG_CONFIG_HOME=/nonexistent"}, "openbox")
 {
+    // It announces itself before it is done starting, and a window mapped in between may never be shown:
+    // ready once a window of our own, mapped again until it is, is among its clients.
+    ::Display* display = x.X();
+    ::Window root = DefaultRootWindow(display);
+    ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
     long until = NowMs() + 5000;
     while (!ok_ && NowMs() < until) {
-        ok_ = !x.CardinalProperty(DefaultRootWindow(x.X()), "_NET_SUPPORTING_WM_CHECK").empty();
-        if (!ok_)
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        for (int i = 0; i < 10 && !ok_; ++i) {
             SleepMs(20);
+            for (long client : x.CardinalProperty(root, "_NET_CLIENT_LIST"))
+                ok_ = ok_ || static_cast<::Window>(client) == probe;
+        }
     }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
 }
 
 int RunWithDisplay(const std::string& display, const std::vector<std::string>& argv)
