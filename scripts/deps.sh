@@ -18,7 +18,8 @@ packaging=("${build[@]}" dpkg-dev)
 test=("${packaging[@]}" "${windows[@]}" lintian desktop-file-utils git clang-format clang libclang-rt-14-dev xvfb
       fakeroot xdotool python3 python3-pefile valgrind time g++-mingw-w64-i686-posix googletest wine wine32:i386
       "${web[@]}" pulseaudio pulseaudio-utils  # a sound server of the desktop tests' own, and its recorder
-      weston libdecor-0-plugin-1-cairo)  # a Wayland compositor, and the title bar its windows are closed by
+      weston libdecor-0-plugin-1-cairo  # a Wayland compositor, and the title bar its windows are closed by
+      openbox)  # a window manager, for what a user's desktop does to the windows
 
 case "${1:-}" in
   run) wanted=("${build[@]}") ;;

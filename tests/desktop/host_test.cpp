@@ -494,9 +494,15 @@ TEST_F(HostTest, DialogStaysAboveItsOwnerUnderAWindowManager)
     ::Window x = xvfb_->FindWindow("Error", 2000);
     ASSERT_NE(x, 0u);
     host::Event event{};
-    for (const char* forward : {"windowactivate", "windowraise"}) {
-        SCOPED_TRACE(forward);
-        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", forward, std::to_string(ownerX)});
+    // Clicked where the box does not cover it, activated as a taskbar does, raised as a program does.
+    std::string id = std::to_string(ownerX);
+    const std::vector<std::vector<std::string>> forwards{
+        {"xdotool", "mousemove", "--window", id, "4", "4", "click", "1"},
+        {"xdotool", "windowactivate", id},
+        {"xdotool", "windowraise", id}};
+    for (const std::vector<std::string>& forward : forwards) {
+        SCOPED_TRACE(forward[1]);
+        desktop::RunWithDisplay(xvfb_->Name(), forward);
         EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
         EXPECT_GT(StackingPlace(*xvfb_, x), StackingPlace(*xvfb_, ownerX)) << "the owner is above its box";
     }
