@@ -125,8 +125,8 @@ MSG ForgedTick(HWND hWnd, UINT_PTR id, LPARAM lParam)
 
 TEST_F(TimerConformance, AForgedTimerMessageCallsOnlyATimersOwnCallback)
 {
-    OUR_RULE("a dispatched tick calls only the callback its own timer was set with; Wine calls whatever the "
-             "lParam of a WM_TIMER holds");
+    OUR_RULE("a dispatched tick calls only the callback its own timer was set with; Wine calls a callback the "
+             "lParam of a WM_TIMER names, whichever timer it belongs to");
     g_called.clear();
     HWND hWnd = Create();
     SetTimer(hWnd, 7, 100, RecordTimer);
@@ -141,9 +141,9 @@ TEST_F(TimerConformance, AForgedTimerMessageCallsOnlyATimersOwnCallback)
     EXPECT_TRUE(Only(Log(), {WM_TIMER}).empty());
 }
 
+// An lParam that names no callback calls nothing, on both (Wine survives the call it makes).
 TEST_F(TimerConformance, AForgedTimerMessageCallsNoArbitraryAddress)
 {
-    ONLY_OURS("Wine calls the address in lParam");
     g_called.clear();
     HWND hWnd = Create();
     SetTimer(hWnd, 7, 100, RecordTimer);
