@@ -1,5 +1,7 @@
 #include "png_icon.h"
 
+#include "formats/little_endian.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -8,18 +10,6 @@ namespace rcpack {
 namespace {
 
 constexpr uint32_t kMaxSide = 1024;  // the icon decoder's own bound
-
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, static_cast<uint16_t>(v));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
 
 }  // namespace
 
@@ -47,15 +37,15 @@ bool PngIconAsDib(const uint8_t* data, size_t size, std::vector<uint8_t>& dib, s
 
     const size_t maskRowBytes = (width + 31) / 32 * 4;
     dib.clear();
-    Put32(dib, 40);
-    Put32(dib, static_cast<uint32_t>(width));
-    Put32(dib, static_cast<uint32_t>(height * 2));
-    Put16(dib, 1);
-    Put16(dib, 32);
-    Put32(dib, 0);
-    Put32(dib, static_cast<uint32_t>((width * 4 + maskRowBytes) * height));
+    PutLe32(dib, 40);
+    PutLe32(dib, static_cast<uint32_t>(width));
+    PutLe32(dib, static_cast<uint32_t>(height * 2));
+    PutLe16(dib, 1);
+    PutLe16(dib, 32);
+    PutLe32(dib, 0);
+    PutLe32(dib, static_cast<uint32_t>((width * 4 + maskRowBytes) * height));
     for (int i = 0; i < 4; ++i)
-        Put32(dib, 0);
+        PutLe32(dib, 0);
     for (size_t y = height; y-- > 0;)
         dib.insert(dib.end(), pixels.begin() + y * width * 4, pixels.begin() + (y + 1) * width * 4);
     for (size_t y = height; y-- > 0;) {

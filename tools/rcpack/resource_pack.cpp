@@ -23,18 +23,6 @@ constexpr uint16_t kRtIcon = 3;
 constexpr uint16_t kRtGroupIcon = 14;
 constexpr uint64_t kMaxResourceSize = 0xFFFFFFFFu;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, static_cast<uint16_t>(v));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 {
     std::error_code ignored;
@@ -201,19 +189,19 @@ bool StoreIconImage(const uint8_t* file, IconImageSlice& image, std::vector<uint
 std::vector<uint8_t> IconGroupDirectory(const std::vector<IconImageSlice>& images, uint16_t firstId)
 {
     std::vector<uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, static_cast<uint16_t>(images.size()));
+    PutLe16(out, 0);
+    PutLe16(out, 1);
+    PutLe16(out, static_cast<uint16_t>(images.size()));
     for (size_t i = 0; i < images.size(); ++i) {
         const IconImageSlice& image = images[i];
         out.push_back(image.width);
         out.push_back(image.height);
         out.push_back(image.colorCount);
         out.push_back(0);
-        Put16(out, image.planes);
-        Put16(out, image.bitCount);
-        Put32(out, image.size);
-        Put16(out, static_cast<uint16_t>(firstId + i));
+        PutLe16(out, image.planes);
+        PutLe16(out, image.bitCount);
+        PutLe32(out, image.size);
+        PutLe16(out, static_cast<uint16_t>(firstId + i));
     }
     return out;
 }
