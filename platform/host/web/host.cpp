@@ -13,9 +13,6 @@
 
 #include <cmath>
 
-// Where the linker put the module's static data (-sGLOBAL_BASE).
-extern "C" unsigned char __global_base;
-
 namespace {
 
 double g_openedAt = 0;
@@ -29,13 +26,6 @@ namespace host {
 
 bool Open(std::string& reason)
 {
-    // The layer tells a name from an integer resource identifier by its address, as the platform does; a
-    // module whose data starts in the first 64 KiB (the linker's default) has names that read as identifiers,
-    // and the program's class would silently never register.
-    if (reinterpret_cast<uintptr_t>(&__global_base) < 0x10000) {
-        reason = "the module's data starts below 64 KiB, where a name reads as a resource identifier";
-        return false;
-    }
     if (!zorva_page_open(static_cast<int>(EventKind::ClientSized), static_cast<int>(EventKind::DialogAnswered),
                          static_cast<int>(Placement::Normal), static_cast<int>(Placement::Minimized))) {
         reason = "the page has no canvas to draw on";
@@ -55,10 +45,17 @@ bool WaitEvent(uint64_t deadline, Event& event)
 {
     if (!g_open)
         return false;
-    // Whole milliseconds on the host clock start at the opening time, which the page's clock does not.
-    double until = deadline == kNoDeadline ? INFINITY : g_openedAt + static_cast<double>(deadline);
-    if (!zorva_page_wait(until, &g_event))
-        return false;
+    // A deadline already reached only looks at what the page queued: suspending the program costs a turn of
+    // the page's loop.
+    if (deadline <= Now()) {
+        if (!zorva_page_take(&g_event))
+            return false;
+    } else {
+        // Whole milliseconds on the host clock start at the opening time, which the page's clock does not.
+        double until = deadline == kNoDeadline ? INFINITY : g_openedAt + static_cast<double>(deadline);
+        if (!zorva_page_wait(until, &g_event))
+            return false;
+    }
     const webhost::PageEvent& got = g_event;
     event = Event{static_cast<EventKind>(got.kind),
                   static_cast<WindowId>(got.window),

@@ -28,6 +28,8 @@ int zorva_page_open(int clientSized, int dialogAnswered, int normal, int minimiz
 // (performance.now) reaches `deadline`; 1 when it wrote an event to `out`. An infinite deadline waits for
 // an event only.
 int zorva_page_wait(double deadline, webhost::PageEvent* out);
+// The page's next queued event without waiting; 1 when it wrote one to `out`.
+int zorva_page_take(webhost::PageEvent* out);
 // The window the layer believes in, until the page says otherwise: from when it is first shown, the page's
 // own size (a window manager too sizes a window only once it is mapped).
 void zorva_page_create_window(const char* title, const uint8_t* iconRgba, int iconWidth, int iconHeight,

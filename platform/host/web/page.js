@@ -1,6 +1,6 @@
 // The page's side of the web host (see host.cpp): the canvas, the page's events, the wait, the dialog and
 // WebAudio. Linked into the module as an emscripten JavaScript library; the C++ side calls the zorva_page_*
-// functions and the page calls back only through _zorva_web_pull and by waking the wait.
+// functions and the page calls back only through _zorva_web_pull, _zorva_web_skip and by waking the wait.
 
 mergeInto(LibraryManager.library, {
   $ZorvaPage: {
@@ -18,8 +18,9 @@ mergeInto(LibraryManager.library, {
     presented: 0,  // frames put on the canvas
     queue: [],
     wake: null,
-    timer: null,
+    timer: null,  // the wait's timer where there is no worker
     audio: null,
+    mute: false,  // said there is no sound
     ansi: null,
 
     // The program's strings are ANSI; a page's are not.
@@ -48,54 +49,110 @@ mergeInto(LibraryManager.library, {
       page.push([page.kClientSized, page.kWindow, 0, size[0], size[1], size[2]]);
     },
 
-    // Pulls from the program whenever the worklet runs low, and hands it the block.
+    // The wait's timer runs in a worker, whose timers a browser does not slow down while the page is hidden,
+    // so a hidden page ticks on as a minimised window does. Each arming has a number, and only the latest
+    // one's wake counts.
+    worker: null,
+    armed: 0,
+    deadline: Infinity,
+
+    arm: function() {
+      var page = ZorvaPage;
+      var delay = Math.max(0, Math.ceil(page.deadline - performance.now()));
+      ++page.armed;
+      if (page.worker) {
+        page.worker.postMessage([page.armed, delay]);
+      } else {
+        if (page.timer !== null) clearTimeout(page.timer);
+        var armed = page.armed;
+        page.timer = setTimeout(function() { page.ring(armed); }, delay);
+      }
+    },
+
+    ring: function(armed) {
+      var page = ZorvaPage;
+      if (armed === page.armed && page.wake) page.wake();
+    },
+
+    startTimer: function() {
+      var source = 'var timer = null;\n' +
+        'onmessage = function(e) {\n' +
+        '  clearTimeout(timer);\n' +
+        '  var armed = e.data[0];\n' +
+        '  timer = setTimeout(function() { postMessage(armed); }, e.data[1]);\n' +
+        '};\n';
+      try {
+        var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+        ZorvaPage.worker = new Worker(url);
+        URL.revokeObjectURL(url);
+        ZorvaPage.worker.onmessage = function(e) { ZorvaPage.ring(e.data); };
+      } catch (e) {
+        ZorvaPage.worker = null;  // no workers here: the page's own timers, slowed while it is hidden
+      }
+      // A page the browser froze lost the wake it was due meanwhile.
+      var again = function() { if (ZorvaPage.wake && ZorvaPage.deadline !== Infinity) ZorvaPage.arm(); };
+      document.addEventListener('resume', again);
+      window.addEventListener('pageshow', again);
+    },
+
+    // Says once, in the page, what is wrong with the sound; "" hides the note.
+    say: function(text) {
+      var note = document.getElementById('zorva-sound');
+      if (!note) return;
+      note.textContent = text;
+      note.hidden = text === '';
+    },
+
+    // Sound goes out as buffers queued back to back, each filled from the program's pull when the one
+    // before it ends: the same on every origin (a worklet exists only on secure ones), and cheaper than
+    // posting blocks to a worklet.
     feed: function() {
       var audio = ZorvaPage.audio;
-      if (!audio || !audio.node) return;
-      if (audio.waited) {
-        // The music went on while the page waited for a gesture: it starts where it would be by now.
-        audio.waited = false;
-        var missed = Math.floor((performance.now() - audio.askedAt) * audio.rate / 1000) - audio.pulled;
+      if (!audio || !audio.context || audio.context.state !== 'running') return;
+      var context = audio.context;
+      var lead = 0.05;
+      if (audio.queued === 0 || audio.next < context.currentTime + 0.01) {
+        // Starting, or the queue ran dry. The music's clock runs from when it is first heard, or from when the
+        // context was made where the browser wanted a click first; what nobody heard since is skipped.
+        var heardAt = performance.now() + lead * 1000;
+        if (audio.origin === null) audio.origin = audio.asked ? audio.madeAt : heardAt;
+        audio.next = Math.ceil((context.currentTime + lead) * audio.rate) / audio.rate;
+        var missed = Math.floor((heardAt - audio.origin) * audio.rate / 1000) - audio.pulled;
         if (missed > 0) {
           _zorva_web_skip(missed);
           audio.pulled += missed;
         }
       }
-      var frames = audio.block;
-      var samples = frames * audio.channels;
-      var pointer = _zorva_web_pull(frames);
-      if (!pointer) return;
-      audio.pulled += frames;
-      var from = HEAP16.subarray(pointer >> 1, (pointer >> 1) + samples);
-      var block = new Float32Array(samples);
-      for (var i = 0; i < samples; ++i) block[i] = from[i] / 32768;
-      audio.node.port.postMessage(block, [block.buffer]);
+      while (audio.queued < 3) {
+        var frames = audio.block;
+        var pointer = _zorva_web_pull(frames);
+        if (!pointer) return;
+        audio.pulled += frames;
+        var buffer = context.createBuffer(audio.channels, frames, audio.rate);
+        var from = HEAP16.subarray(pointer >> 1, (pointer >> 1) + frames * audio.channels);
+        for (var c = 0; c < audio.channels; ++c) {
+          var to = buffer.getChannelData(c);
+          for (var i = 0, j = c; i < frames; ++i, j += audio.channels) to[i] = from[j] / 32768;
+        }
+        var source = context.createBufferSource();
+        source.buffer = buffer;
+        source.connect(context.destination);
+        source.onended = ZorvaPage.ended;
+        source.start(audio.next);
+        audio.sources.push(source);
+        audio.next += frames / audio.rate;
+        ++audio.queued;
+      }
     },
 
-    worklet: function(low) {
-      return "class ZorvaPull extends AudioWorkletProcessor {\n" +
-        "  constructor(options) {\n" +
-        "    super();\n" +
-        "    this.channels = options.processorOptions.channels;\n" +
-        "    this.blocks = []; this.at = 0; this.queued = 0; this.asked = false;\n" +
-        "    this.port.onmessage = (e) => {\n" +
-        "      this.blocks.push(e.data); this.queued += e.data.length / this.channels; this.asked = false;\n" +
-        "    };\n" +
-        "  }\n" +
-        "  process(inputs, outputs) {\n" +
-        "    const out = outputs[0], ch = this.channels, n = out[0].length;\n" +
-        "    for (let i = 0; i < n; ++i) {\n" +
-        "      const block = this.blocks[0];\n" +
-        "      for (let c = 0; c < out.length; ++c) out[c][i] = block ? block[this.at * ch + Math.min(c, ch - 1)] : 0;\n" +
-        "      if (!block) continue;\n" +
-        "      --this.queued;\n" +
-        "      if (++this.at * ch >= block.length) { this.blocks.shift(); this.at = 0; }\n" +
-        "    }\n" +
-        "    if (!this.asked && this.queued < " + low + ") { this.asked = true; this.port.postMessage(0); }\n" +
-        "    return true;\n" +
-        "  }\n" +
-        "}\n" +
-        "registerProcessor('zorva-pull', ZorvaPull);\n";
+    ended: function(event) {
+      var audio = ZorvaPage.audio;
+      if (!audio) return;
+      var at = audio.sources.indexOf(event.target);
+      if (at < 0) return;
+      audio.sources.splice(at, 1);
+      --audio.queued;
+      ZorvaPage.feed();
     },
 
     // After the first frame, never before it (see zorva_page_put).
@@ -107,39 +164,40 @@ mergeInto(LibraryManager.library, {
       try {
         context = new Context({sampleRate: audio.rate, latencyHint: 'playback'});
       } catch (e) {
-        return;  // no such rate here, or no sound at all: the program runs silent
+        ZorvaPage.say('no sound in this browser');  // no such rate here, or no sound at all: the program runs silent
+        return;
       }
       audio.context = context;
-      // About a quarter of a second kept ahead, in blocks of an eighth.
-      audio.block = Math.max(128, Math.round(audio.rate / 8));
-      var note = document.getElementById('zorva-sound');
-      var resume = function() { if (audio.context) audio.context.resume(); };
-      var shown = function() {
+      audio.madeAt = performance.now();
+      // A quarter of a second a buffer, three queued.
+      audio.block = Math.max(128, Math.round(audio.rate / 4));
+      var resume = function(event) {
+        if (!audio.context) return;
+        if (event && context.state !== 'running') audio.asked = true;
+        audio.context.resume().catch(function() {});
+      };
+      // A context the browser lets run may still start suspended for a while: the note asks for a click only
+      // where the browser says it wants one, or, where it does not say, once the context has had a moment.
+      var policy = navigator.getAutoplayPolicy ? navigator.getAutoplayPolicy('audiocontext') : '';
+      var patient = true;
+      var changed = function() {
+        if (ZorvaPage.audio !== audio) return;
         var running = context.state === 'running';
-        if (note) note.hidden = running;
-        if (!running) audio.waited = true;
+        if (running || (!patient && policy !== 'allowed')) ZorvaPage.say(running ? '' : 'click for sound');
         if (running) {
-          document.removeEventListener('pointerdown', resume, true);
-          document.removeEventListener('keydown', resume, true);
+          audio.stopAsking();
+          ZorvaPage.feed();
         }
       };
-      context.onstatechange = shown;
+      context.onstatechange = changed;
       document.addEventListener('pointerdown', resume, true);
       document.addEventListener('keydown', resume, true);
-      shown();
-      var source = ZorvaPage.worklet(Math.round(audio.rate / 4));
-      var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
-      context.audioWorklet.addModule(url).then(function() {
-        URL.revokeObjectURL(url);
-        if (ZorvaPage.audio !== audio) return;
-        audio.node = new AudioWorkletNode(context, 'zorva-pull', {
-          numberOfInputs: 0,
-          outputChannelCount: [audio.channels],
-          processorOptions: {channels: audio.channels}
-        });
-        audio.node.port.onmessage = ZorvaPage.feed;
-        audio.node.connect(context.destination);
-      }, function() {});
+      audio.stopAsking = function() {
+        document.removeEventListener('pointerdown', resume, true);
+        document.removeEventListener('keydown', resume, true);
+      };
+      resume();
+      setTimeout(function() { patient = false; changed(); }, 500);
     }
   },
 
@@ -157,6 +215,7 @@ mergeInto(LibraryManager.library, {
     ZorvaPage.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     if (!ZorvaPage.context) return 0;
     ZorvaPage.ansi = new TextDecoder('windows-1252');
+    ZorvaPage.startTimer();
     window.addEventListener('resize', ZorvaPage.pushSize);
     document.addEventListener('visibilitychange', ZorvaPage.pushSize);
     return 1;
@@ -166,32 +225,30 @@ mergeInto(LibraryManager.library, {
   zorva_page_wait: function(deadline, out) {
     return Asyncify.handleSleep(function(wakeUp) {
       var page = ZorvaPage;
-      var deliver = function() {
-        if (page.timer !== null) clearTimeout(page.timer);
-        page.timer = null;
+      page.deadline = deadline;
+      page.wake = function() {
         page.wake = null;
-        var event = page.queue.shift();
-        if (!event) {
-          wakeUp(0);
-          return;
-        }
-        for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = event[i];
-        wakeUp(1);
+        wakeUp(_zorva_page_take(out));
       };
-      if (page.queue.length) {
-        deliver();
-        return;
-      }
-      page.wake = deliver;
-      if (deadline !== Infinity)
-        page.timer = setTimeout(deliver, Math.max(0, Math.ceil(deadline - performance.now())));
+      if (page.queue.length) page.wake();
+      else if (deadline !== Infinity) page.arm();
     });
+  },
+
+  zorva_page_take__deps: ['$ZorvaPage'],
+  zorva_page_take: function(out) {
+    var event = ZorvaPage.queue.shift();
+    if (!event) return 0;
+    for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = event[i];
+    return 1;
   },
 
   zorva_page_create_window__deps: ['$ZorvaPage'],
   zorva_page_create_window: function(title, icon, iconWidth, iconHeight, width, height, minimized, visible) {
     ZorvaPage.reported = [width, height, minimized ? ZorvaPage.kMinimized : ZorvaPage.kNormal];
-    document.title = ZorvaPage.text(title);
+    var name = ZorvaPage.text(title);
+    document.title = name;
+    ZorvaPage.canvas.setAttribute('aria-label', name);
     if (icon && iconWidth > 0 && iconHeight > 0) {
       var picture = document.createElement('canvas');
       picture.width = iconWidth;
@@ -260,25 +317,37 @@ mergeInto(LibraryManager.library, {
     var dialog = document.createElement('dialog');
     dialog.className = 'zorva-dialog';
     var heading = document.createElement('h1');
+    heading.id = 'zorva-dialog-title-' + id;
     heading.textContent = ZorvaPage.text(title);
     var message = document.createElement('p');
+    message.id = 'zorva-dialog-text-' + id;
     message.textContent = ZorvaPage.text(text);
+    dialog.setAttribute('aria-labelledby', heading.id);
+    dialog.setAttribute('aria-describedby', message.id);
     var ok = document.createElement('button');
     ok.textContent = 'OK';
     var answered = false;
+    // The box's keys wherever focus is, as long as it is open: OK is its only control, so Tab stays on it.
+    var keys = function(event) {
+      if (event.key === 'Tab') {
+        event.preventDefault();
+        ok.focus();
+      } else if (event.key === 'Enter' || event.key === ' ' || event.key === 'Escape') {
+        answer(event);
+      }
+    };
     var answer = function(event) {
       if (event) event.preventDefault();
       if (answered) return;
       answered = true;
+      document.removeEventListener('keydown', keys, true);
       dialog.close();
       dialog.remove();
       ZorvaPage.push([ZorvaPage.kDialogAnswered, owner, id, 0, 0, 0]);
     };
     ok.addEventListener('click', answer);
     dialog.addEventListener('cancel', answer);
-    dialog.addEventListener('keydown', function(event) {
-      if (event.key === 'Enter' || event.key === ' ' || event.key === 'Escape') answer(event);
-    });
+    document.addEventListener('keydown', keys, true);
     dialog.append(heading, message, ok);
     document.body.appendChild(dialog);
     dialog.showModal();
@@ -287,9 +356,13 @@ mergeInto(LibraryManager.library, {
 
   zorva_page_open_audio__deps: ['$ZorvaPage'],
   zorva_page_open_audio: function(rate, channels) {
-    if (!(window.AudioContext || window.webkitAudioContext) || !window.AudioWorkletNode) return 0;
-    ZorvaPage.audio = {rate: rate, channels: channels, context: null, node: null, block: 0, pulled: 0, waited: false,
-                       askedAt: performance.now()};
+    if (!(window.AudioContext || window.webkitAudioContext)) {
+      if (!ZorvaPage.mute) ZorvaPage.say('no sound in this browser');
+      ZorvaPage.mute = true;
+      return 0;
+    }
+    ZorvaPage.audio = {rate: rate, channels: channels, context: null, block: 0, pulled: 0, queued: 0, next: 0,
+                       sources: [], madeAt: 0, origin: null, asked: false, stopAsking: null};
     if (ZorvaPage.presented) setTimeout(ZorvaPage.startAudio, 0);
     return 1;
   },
@@ -299,9 +372,9 @@ mergeInto(LibraryManager.library, {
     var audio = ZorvaPage.audio;
     ZorvaPage.audio = null;
     if (!audio) return;
-    if (audio.node) audio.node.disconnect();
+    if (audio.stopAsking) audio.stopAsking();
+    audio.sources.forEach(function(source) { source.onended = null; source.stop(); });
     if (audio.context) audio.context.close();
-    var note = document.getElementById('zorva-sound');
-    if (note) note.hidden = true;
+    ZorvaPage.say('');
   }
 });
