@@ -9,8 +9,9 @@ build=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev f
 # compiler.
 windows=(cmake make g++ libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686)
 # The page: emscripten (whose optimiser needs node-acorn), googletest's sources for the wasm suites, and the
-# browser its tests drive; puppeteer-core comes from npm, at the versions tests/web/package-lock.json names.
-web=(cmake make g++ libpng-dev emscripten node-acorn nodejs googletest chromium)
+# browsers its tests drive (firefox plays only through a sound server, the tests' own); puppeteer-core comes
+# from npm, at the versions tests/web/package-lock.json names.
+web=(cmake make g++ libpng-dev emscripten node-acorn nodejs googletest chromium firefox-esr pulseaudio)
 # cpack's Debian package: dpkg-shlibdeps works out its library dependencies.
 packaging=("${build[@]}" dpkg-dev)
 # The package test checks the .deb and its desktop entry, then installs it into a root of its own under

@@ -1,13 +1,18 @@
-// What the page's tests share: the build folder served on a loopback port, Debian's chromium headless,
-// the canvas read back pixel for pixel, and the frame oracle's answer for it.
-import {execFile} from 'node:child_process';
+// What the page's tests share: the build folder served over HTTP, a browser (Debian's chromium or firefox-esr,
+// as ZORVA_ENGINE says) headless with a user's own throttling, the canvas read back pixel for pixel, and the
+// frame oracle's answer for it.
+import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
+import zlib from 'node:zlib';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
+export const engine = process.env.ZORVA_ENGINE || 'chromium';
 const webDir = process.env.ZORVA_WEB_DIR;
 const oracle = process.env.ZORVA_ORACLE;
 // emscripten's output loads its .wasm by fetch when there is one, which node's cannot do from a file.
@@ -16,8 +21,9 @@ const run = promisify(execFile);
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 
-// The build folder over HTTP on 127.0.0.1, as a person would serve it to try the page.
-export async function serve() {
+// The build folder over HTTP, as a person would serve it to try the page: on 127.0.0.1, or on `host` (a
+// machine's own network address is not a secure origin to a browser).
+export async function serve(host = '127.0.0.1') {
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://localhost').pathname));
     const file = path.join(webDir, name);
@@ -34,27 +40,82 @@ export async function serve() {
       response.end(data);
     });
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}`, close: () => server.close()};
+  await new Promise((resolve) => server.listen(0, host, resolve));
+  return {url: `http://${host}:${server.address().port}`, close: () => server.close()};
 }
 
-// Unless the test wants the browser's own rule, sound may start without a click, so the tests hear it.
+// This machine's first network address that is not loopback; null where it has none.
+export function networkAddress() {
+  for (const addresses of Object.values(os.networkInterfaces()))
+    for (const address of addresses || [])
+      if (address.family === 'IPv4' && !address.internal) return address.address;
+  return null;
+}
+
+// firefox plays only through a sound server: one of the tests' own, a null sink, for this process's browsers.
+let soundServer = null;
+async function soundEnvironment() {
+  if (!soundServer) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-pulse-'));
+    fs.writeFileSync(path.join(folder, 'client.conf'), 'autospawn = no\n');
+    const socket = path.join(folder, 'native');
+    const env = {PULSE_SERVER: `unix:${socket}`, PULSE_CLIENTCONFIG: path.join(folder, 'client.conf'),
+                 PULSE_RUNTIME_PATH: folder, PULSE_STATE_PATH: folder, XDG_RUNTIME_DIR: folder};
+    const child = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+                                       '--realtime=no', '--high-priority=no', '--disable-shm=yes',
+                                       `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+                                       '--load=module-null-sink sink_name=zorva'],
+                        {env: {...process.env, ...env, HOME: folder}, stdio: 'ignore'});
+    child.unref();
+    process.on('exit', () => {
+      child.kill();
+      fs.rmSync(folder, {recursive: true, force: true});
+    });
+    soundServer = {env};
+    for (const end = Date.now() + 10000; ; await sleep(50)) {
+      const up = await new Promise((resolve) => {
+        const probe = net.connect(socket, () => {
+          probe.end();
+          resolve(true);
+        }).on('error', () => resolve(false));
+      });
+      if (up) break;
+      if (Date.now() > end || child.exitCode !== null) throw new Error('the sound server for firefox did not start');
+    }
+  }
+  return soundServer.env;
+}
+
+// Unless the test wants the browser's own rule, sound may start without a click, so the tests hear it. The
+// browser keeps the throttling a user's has: puppeteer's flags that turn it off are left out.
 export async function launch({autoplay = true} = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.ZORVA_FIREFOX,
+      headless: true,
+      env: {...process.env, ...(await soundEnvironment())},
+      extraPrefsFirefox: {'media.autoplay.default': autoplay ? 0 : 1, 'media.autoplay.block-webaudio': !autoplay},
+    });
+  }
   return puppeteer.launch({
     executablePath: process.env.ZORVA_CHROMIUM,
     headless: true,
+    ignoreDefaultArgs: ['--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+                        '--disable-renderer-backgrounding'],
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
            `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'document-user-activation-required'}`],
   });
 }
 
-// A page of the client size the desktop window has, the page's errors collected.
+// A page of the client size the desktop window has, the page's errors collected; `before` is a script, or a
+// list of them, put in before the page's own.
 export async function open(browser, url, {width = 692, height = 689, before} = {}) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.setViewport({width, height});
-  if (before) await page.evaluateOnNewDocument(before);
+  for (const script of [before ?? []].flat()) await page.evaluateOnNewDocument(script);
   await page.goto(url);
   return page;
 }
@@ -84,7 +145,11 @@ export async function canvas(page) {
 
 // The scroll offset whose composed frame the canvas shows exactly; -1 (and pictures left behind) otherwise.
 export async function srcY(page, name, leftOut = []) {
-  const shot = await canvas(page);
+  return oracleFrame(await canvas(page), name, leftOut);
+}
+
+// The same for any RGBA picture {width, height, rgba}.
+export async function oracleFrame(shot, name, leftOut = []) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-web-')), 'canvas.rgba');
   fs.writeFileSync(file, shot.rgba);
   try {
@@ -134,6 +199,102 @@ export async function shippedMusic() {
   } finally {
     fs.rmSync(path.dirname(file), {recursive: true, force: true});
   }
+}
+
+// Put in a page before its scripts (open's `before`): whatever the page connects to its audio output is also
+// recorded, as the output hears it, with when it was first heard on the page's clock; and when the page made
+// its audio context and when the user first pressed anything.
+export function recordOutput() {
+  window.zorvaHeard = {chunks: [], madeAt: null, pressedAt: null, soundAt: null};
+  const Context = window.AudioContext;
+  window.AudioContext = function(...args) {
+    const context = new Context(...args);
+    window.zorvaHeard.madeAt = performance.now();
+    return context;
+  };
+  window.AudioContext.prototype = Context.prototype;
+  document.addEventListener('pointerdown', () => (window.zorvaHeard.pressedAt ??= performance.now()), true);
+  const connect = AudioNode.prototype.connect;
+  const taps = new Map();
+  AudioNode.prototype.connect = function(target, ...rest) {
+    if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
+    let tap = taps.get(target);
+    if (!tap) {
+      tap = target.context.createScriptProcessor(4096, 2, 1);
+      tap.channelCountMode = 'explicit';
+      tap.onaudioprocess = (event) => {
+        const input = event.inputBuffer;
+        const left = input.getChannelData(0), right = input.getChannelData(1);
+        const samples = new Int16Array(left.length * 2);
+        let sound = false;
+        for (let i = 0; i < left.length; ++i) {
+          samples[2 * i] = Math.round(left[i] * 32768);
+          samples[2 * i + 1] = Math.round(right[i] * 32768);
+          sound ||= samples[2 * i] !== 0 || samples[2 * i + 1] !== 0;
+        }
+        if (sound) window.zorvaHeard.soundAt ??= performance.now();
+        if (sound || window.zorvaHeard.chunks.length) window.zorvaHeard.chunks.push(Array.from(samples));
+      };
+      connect.call(tap, target);
+      taps.set(target, tap);
+    }
+    connect.call(this, tap);
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// What recordOutput heard from the first sound on, as interleaved stereo 16-bit samples.
+export async function heard(page) {
+  const samples = await page.evaluate(() => window.zorvaHeard.chunks.flat());
+  let first = 0;
+  while (first < samples.length && samples[first] === 0 && samples[first + 1] === 0) first += 2;
+  return samples.slice(first);
+}
+
+// Where `samples` (from its start) lie in `music`, trying every frame; -1 when nowhere.
+export function findInMusic(samples, music, length = 256) {
+  const frames = music.samples.length / music.channels;
+  for (let frame = 0; frame < frames; ++frame) {
+    let same = true;
+    for (let i = 0; i < length * music.channels && same; ++i)
+      same = samples[i] === music.samples[(frame * music.channels + i) % music.samples.length];
+    if (same) return frame;
+  }
+  return -1;
+}
+
+// A PNG screenshot's pixels as RGB bytes (8-bit RGB or RGBA, not interlaced: what browsers write).
+export function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    const chunk = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = chunk.readUInt32BE(0);
+      height = chunk.readUInt32BE(4);
+      assert.ok(chunk[8] === 8 && (chunk[9] === 2 || chunk[9] === 6) && chunk[12] === 0, 'an unexpected PNG');
+      channels = chunk[9] === 6 ? 4 : 3;
+    }
+    if (type === 'IDAT') data.push(chunk);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels, rgb = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0, b = previous[x], c = x >= channels ? previous[x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[x] = (line[x] + predicted) & 255;
+    }
+    for (let x = 0; x < width; ++x) line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
+    previous = line;
+  }
+  return {width, height, rgb};
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

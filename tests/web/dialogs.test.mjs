@@ -1,6 +1,7 @@
 // The missing-picture messages in the page: a build whose resource table lacks bitmaps shows each message as
 // a modal HTML dialog titled "Error" before the window shows, in order, answered by a click on OK, Enter,
-// Space or Escape; the timer ticks on while a message is open, and the program then goes on.
+// Space or Escape wherever focus is inside it, Tab never leaving it; it carries its title and text as its
+// accessible name and description; the timer ticks on while a message is open, and the program then goes on.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {launch, open, serve, sleep, srcY} from './browser.mjs';
@@ -28,7 +29,7 @@ after(async () => {
 
 async function answer(page, how) {
   if (how === 'click') await page.click('dialog[open] button');
-  else await page.keyboard.press(how);
+  else await page.keyboard.press(how === 'Space' ? ' ' : how);  // the key, as both engines name it
 }
 
 for (const c of cases) {
@@ -63,3 +64,31 @@ for (const c of cases) {
     assert.deepEqual(page.errors, []);
   });
 }
+
+test('the box keeps focus: Tab stays inside, and its keys answer it wherever focus is in it', async () => {
+  const page = await open(browser, `${server.url}/zorva_without.html?101&103`);
+  for (const [moves, key] of [[['Tab', 'Tab', 'Shift+Tab'], 'Enter'], [['click text', 'Tab'], ' ']]) {
+    const dialog = await page.waitForSelector('dialog[open]', {timeout: 10000});
+    const described = await page.evaluate((d) => ({
+      name: document.getElementById(d.getAttribute('aria-labelledby'))?.textContent,
+      description: document.getElementById(d.getAttribute('aria-describedby'))?.textContent,
+      modal: d.matches(':modal'),
+    }), dialog);
+    assert.deepEqual(described, {name: 'Error', description: key === 'Enter' ? kSprite : kBackground, modal: true});
+    for (const move of moves) {
+      if (move === 'click text') await page.click('dialog[open] p');
+      else if (move === 'Shift+Tab') {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      } else await page.keyboard.press(move);
+      // A click on the text may leave focus on the box itself or nowhere, but never elsewhere.
+      const focus = await page.evaluate((d) => d.contains(document.activeElement) ? 'box' : document.activeElement.tagName, dialog);
+      assert.ok(focus === 'box' || (move === 'click text' && focus === 'BODY'), `focus on ${focus} after ${move}`);
+    }
+    await page.keyboard.press(key);
+    await page.waitForFunction((d) => !d.isConnected, {timeout: 2000}, dialog);
+  }
+  await page.waitForFunction(() => !document.getElementById('zorva').hidden, {timeout: 10000});
+  assert.deepEqual(page.errors, []);
+});

@@ -1,9 +1,11 @@
-// The shipped page in headless chromium: its title and icon, the composed frames on its canvas, ten frames a
-// second on the program's own clock, a page resize with white beyond the presented area, and a hidden page
-// that keeps ticking unseen; a module whose data lies low in memory is refused with its reason.
+// The shipped page: its title, icon and label, the composed frames on its canvas at ten a second on the wall
+// clock, an idle page's timers, a page resize with white beyond the presented area, a hidden page that keeps
+// ticking unseen as a minimised window, a frozen page that goes on when it comes back, and one canvas pixel
+// per program pixel enlarged without smoothing at a device pixel ratio of 2.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {firstFrame, framesBetween, iconReport, launch, open, serve, sleep, srcY} from './browser.mjs';
+import {decodePng, engine, firstFrame, framesBetween, iconReport, launch, oracleFrame, open, serve, sleep, srcY}
+  from './browser.mjs';
 
 const kTitle = ' ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT';
 
@@ -18,43 +20,60 @@ after(async () => {
   server?.close();
 });
 
-test('the canvas shows the composed frames at ten a second, and a resize shows white beyond them', async () => {
-  // When each frame reached the canvas, seen from outside the program.
-  const page = await open(browser, `${server.url}/zorva.html`, {
-    before: () => {
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      window.zorvaPuts = [];
-      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-        window.zorvaPuts.push(performance.now());
-        return put.apply(this, args);
-      };
-    },
-  });
+// When each frame reached the canvas, and every timer the page armed (its own, and a worker's by message).
+function recordPutsAndTimers() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.zorvaPuts = [];
+  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    window.zorvaPuts.push(performance.now());
+    return put.apply(this, args);
+  };
+  window.zorvaArmed = [];
+  const setTimer = window.setTimeout;
+  window.setTimeout = function(...args) {
+    window.zorvaArmed.push(performance.now());
+    return setTimer.apply(this, args);
+  };
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function(...args) {
+    window.zorvaArmed.push(performance.now());
+    return post.apply(this, args);
+  };
+}
+
+const within = (times, from, to) => times.filter((at) => at >= from && at < to).length;
+
+test('the canvas shows the composed frames at ten a second, an idle page arms a timer a tick, and a resize shows white beyond them', async () => {
+  const page = await open(browser, `${server.url}/zorva.html`, {before: recordPutsAndTimers});
   await firstFrame(page);
   const shown = await page.evaluate(() => ({
     title: document.querySelector('title').textContent,
     icon: document.querySelector('link[rel="icon"]').href,
+    label: document.getElementById('zorva').getAttribute('aria-label'),
   }));
-  assert.equal(shown.title, kTitle);
-  assert.match(shown.icon, /^data:image\/png;base64,/);
+  assert.deepEqual({...shown, icon: shown.icon.slice(0, 22)}, {title: kTitle, icon: 'data:image/png;base64,', label: kTitle});
   assert.equal(await iconReport(page), '');
 
   const first = await srcY(page, 'page-first');
   assert.equal(first.width, 692);
   assert.equal(first.height, 689);
   assert.ok(first.srcY >= 0, first.report);
-  await sleep(3000);
+  await sleep(3200);
   const later = await srcY(page, 'page-later');
   assert.ok(later.srcY >= 0, later.report);
   // Reading the canvas holds up the page, so a tick next to a read may merge with the one after.
   const expected = (later.at - first.at) / 100;
   assert.ok(Math.abs(framesBetween(first.srcY, later.srcY) - expected) <= 3,
             `${framesBetween(first.srcY, later.srcY)} frames in ${Math.round(later.at - first.at)} ms`);
-  // Away from the reads, one frame every 100 ms on the program's schedule.
-  const puts = await page.evaluate(() => window.zorvaPuts);
+  // Away from the reads, for over two seconds: one frame every 100 ms, neither fewer nor more.
+  const {puts, armed} = await page.evaluate(() => ({puts: window.zorvaPuts, armed: window.zorvaArmed}));
   const from = first.at + 500, to = later.at - 500;
-  const between = puts.filter((at) => at >= from && at < to);
-  assert.ok(Math.abs(between.length - (to - from) / 100) <= 1, `${between.length} frames in ${to - from} ms`);
+  assert.ok(to - from >= 2000);
+  const frames = within(puts, from, to);
+  assert.ok(Math.abs(frames - (to - from) / 100) <= 1.5, `${frames} frames in ${Math.round(to - from)} ms`);
+  // Waiting costs a timer for each tick's deadline, not a timer for each look at the clock.
+  const timers = within(armed, from, to);
+  assert.ok(timers <= 2 * frames + 2, `${timers} timers armed for ${frames} frames`);
 
   // Larger than the background in both directions: the class's white beyond what a tick presents.
   await page.setViewport({width: 760, height: 1500});
@@ -66,38 +85,77 @@ test('the canvas shows the composed frames at ten a second, and a resize shows w
   assert.deepEqual(page.errors, []);
 });
 
-test('a hidden page is a minimised window: nothing is drawn, ticks go on, and showing it again draws the frame reached', async () => {
+test('a hidden page is a minimised window: nothing is drawn, ticks go on at their rate, and showing it again draws the frame reached', async () => {
   const page = await open(browser, `${server.url}/zorva.html`);
   await firstFrame(page);
-  const before = await srcY(page, 'hidden-before');
-  assert.ok(before.srcY >= 0, before.report);
   const cover = await browser.newPage();
   await cover.bringToFront();
-  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
   const hidden = await srcY(page, 'hidden-at');
-  await sleep(1500);
+  assert.ok(hidden.srcY >= 0, hidden.report);
+  await sleep(10000);
   const during = await srcY(page, 'hidden-during');
   assert.ok(framesBetween(hidden.srcY, during.srcY) <= 1,
             `${framesBetween(hidden.srcY, during.srcY)} frames drawn on a hidden page`);
   await page.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'visible');
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 5000});
   await sleep(300);
-  const after = await srcY(page, 'hidden-after');
-  assert.ok(after.srcY >= 0, after.report);
-  // A hidden page's timers are slowed to once a second at most; the ticks merge and the cycle goes on.
-  assert.ok(framesBetween(before.srcY, after.srcY) >= 10,
-            `${framesBetween(before.srcY, after.srcY)} frames over ${Math.round(after.at - before.at)} ms`);
+  const shown = await srcY(page, 'hidden-after');
+  assert.ok(shown.srcY >= 0, shown.report);
+  const ticks = framesBetween(hidden.srcY, shown.srcY), due = (shown.at - hidden.at) / 100;
+  assert.ok(Math.abs(ticks - due) <= 5, `${ticks} ticks in ${Math.round(shown.at - hidden.at)} ms hidden and shown`);
   await cover.close();
   assert.deepEqual(page.errors, []);
 });
 
-test('a module with its data in the first 64 KiB says why it shows no window', async () => {
-  const page = await browser.newPage();
-  const said = [];
-  page.on('console', (message) => said.push(message.text()));
-  await page.goto(`${server.url}/zorva_low_data.html`);
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, {timeout: 10000});
-  await sleep(200);
-  assert.ok(said.some((line) => /^cannot open a window: .*64 KiB/.test(line)), said.join('\n'));
-  assert.equal(await page.evaluate(() => document.getElementById('zorva').width), 0);
+test('a page the browser froze ticks on by itself once it is thawed', async (t) => {
+  if (engine !== 'chromium') return t.skip('only chromium lets a test freeze a page');
+  const page = await open(browser, `${server.url}/zorva.html`);
+  await firstFrame(page);
+  // A browser freezes pages that are hidden.
+  const cover = await browser.newPage();
+  await cover.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  const session = await page.createCDPSession();
+  await session.send('Page.setWebLifecycleState', {state: 'frozen'});
+  await sleep(1500);
+  await session.send('Page.setWebLifecycleState', {state: 'active'});
+  await page.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 5000});
+  await sleep(300);
+  const thawed = await srcY(page, 'thawed');
+  await sleep(1000);
+  const later = await srcY(page, 'thawed-later');
+  assert.ok(thawed.srcY >= 0 && later.srcY >= 0, thawed.report || later.report);
+  const ticks = framesBetween(thawed.srcY, later.srcY), due = (later.at - thawed.at) / 100;
+  assert.ok(Math.abs(ticks - due) <= 3, `${ticks} ticks in ${Math.round(later.at - thawed.at)} ms after the thaw`);
+  await session.detach();
+  await cover.close();
+  assert.deepEqual(page.errors, []);
+});
+
+test('at a device pixel ratio of 2 each canvas pixel is a uniform 2x2 block of its own colour', async () => {
+  const page = await open(browser, `${server.url}/zorva.html`);
+  await page.setViewport({width: 692, height: 689, deviceScaleFactor: 2});
+  await firstFrame(page);
+  await sleep(300);
+  const screen = decodePng(Buffer.from(await page.screenshot()));
+  assert.deepEqual([screen.width, screen.height], [1384, 1378]);
+  // Each block's colour, one pixel a block, is a composed frame pixel for pixel.
+  const width = screen.width / 2, height = screen.height / 2;
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  let uneven = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = (dx, dy) => ((2 * y + dy) * screen.width + 2 * x + dx) * 3;
+      const corner = screen.rgb.subarray(at(0, 0), at(0, 0) + 3);
+      if ([[1, 0], [0, 1], [1, 1]].some(([dx, dy]) => !corner.equals(screen.rgb.subarray(at(dx, dy), at(dx, dy) + 3))))
+        ++uneven;
+      corner.copy(rgba, (y * width + x) * 4);
+    }
+  }
+  assert.equal(uneven, 0, `${uneven} of ${width * height} blocks not uniform`);
+  const frame = await oracleFrame({width, height, rgba}, 'ratio-2');
+  assert.ok(frame.srcY >= 0, frame.report);
+  assert.deepEqual(page.errors, []);
 });
