@@ -13,7 +13,6 @@ namespace {
 struct PageWindow {
     bool live = false;
     int width = 0, height = 0;  // the client size the layer was last told, 0 x 0 while minimised
-    bool whole = true;          // the next present puts the whole surface (shown, sized or exposed since)
     std::vector<uint32_t> xrgb;
     std::vector<uint32_t> rgba;  // what the canvas shows
 };
@@ -24,7 +23,6 @@ void Resize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    g_window.whole = true;
     if (width == g_window.width && height == g_window.height && !g_window.xrgb.empty())
         return;
     g_window.width = width;
@@ -102,7 +100,6 @@ void SetVisible(WindowId window, bool visible)
 {
     if (window != webhost::kPageWindow || !g_window.live)
         return;
-    g_window.whole = true;
     zorva_page_set_visible(visible);
 }
 
@@ -130,23 +127,13 @@ void Present(WindowId window, const Rect& drawn)
 {
     if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
         return;
-    int width = g_window.width, height = g_window.height;
-    int left = 0, top = 0, right = width, bottom = height;
-    if (!g_window.whole) {
-        left = std::clamp(drawn.x, 0, width);
-        top = std::clamp(drawn.y, 0, height);
-        right = std::clamp(drawn.x + std::max(drawn.width, 0), left, width);
-        bottom = std::clamp(drawn.y + std::max(drawn.height, 0), top, height);
+    int width = g_window.width;
+    for (int y = drawn.y; y < drawn.y + drawn.height; ++y) {
+        size_t row = static_cast<size_t>(y) * width + drawn.x;
+        Convert(&g_window.xrgb[row], &g_window.rgba[row], drawn.width);
     }
-    g_window.whole = false;
-    if (left == right || top == bottom)
-        return;
-    for (int y = top; y < bottom; ++y) {
-        size_t row = static_cast<size_t>(y) * width + left;
-        Convert(&g_window.xrgb[row], &g_window.rgba[row], right - left);
-    }
-    zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.rgba.data()), width, height, left, top, right - left,
-                   bottom - top);
+    zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.rgba.data()), width, g_window.height, drawn.x, drawn.y,
+                   drawn.width, drawn.height);
 }
 
 }  // namespace host
