@@ -282,12 +282,24 @@ Image Xvfb::Capture(::Window window) const
     XImage* shot = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (shot == nullptr)
         return {};
+    // A screen with a palette (no masks) shows what its colormap's cells hold.
+    std::vector<uint32_t> palette;
+    if (shot->red_mask == 0 && shot->depth <= 8) {
+        std::vector<XColor> cells(size_t{1} << shot->depth);
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i].pixel = i;
+        XQueryColors(display_, attributes.colormap, cells.data(), static_cast<int>(cells.size()));
+        for (const XColor& cell : cells)
+            palette.push_back(static_cast<uint32_t>(cell.red >> 8) << 16 | (cell.green >> 8) << 8 | cell.blue >> 8);
+    }
     Image image(shot->width, shot->height);
     for (int y = 0; y < shot->height; ++y) {
         for (int x = 0; x < shot->width; ++x) {
             unsigned long pixel = XGetPixel(shot, x, y);
-            image.At(x, y) = Channel(pixel, shot->red_mask) << 16 | Channel(pixel, shot->green_mask) << 8 |
-                             Channel(pixel, shot->blue_mask);
+            image.At(x, y) = !palette.empty()
+                                 ? palette[pixel % palette.size()]
+                                 : Channel(pixel, shot->red_mask) << 16 | Channel(pixel, shot->green_mask) << 8 |
+                                       Channel(pixel, shot->blue_mask);
         }
     }
     XDestroyImage(shot);

@@ -5,13 +5,14 @@
 // shared memory cannot be had (a remote display, a server that may not attach it), the frame is plain
 // memory sent with XPutImage.
 //
-// Any TrueColor screen is shown: at 24 bits the layer draws straight into the image; at other depths (30,
-// 16, 15) it draws into a shadow that Present converts through per-channel tables, exact where a channel
-// has 8 bits or more. An 8-bit palette screen gets a 6x6x6 colour cube from the screen's colormap. Where
-// none of that works, X11FrameProblem says why in words for the user.
+// Any screen of red, green and blue fields is shown: at 24 bits the layer draws straight into the image; at
+// other depths (30, 16, 15, 8 as 3-3-2) it draws into a shadow that Present converts through per-channel
+// tables, exact where a channel has 8 bits or more. (SDL makes no window on a palette visual.) Where none
+// of that works, X11FrameProblem says why in words for the user.
 #include "host/sdl/sdl_host.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -34,14 +35,10 @@ int NoteAttachFailure(Display*, XErrorEvent*)
     return 0;
 }
 
-constexpr int kCubeLevels = 6;
-
-// How XRGB becomes the screen's pixel values: a table for each channel of a TrueColor visual, or the cube's
-// cells of a palette.
+// How XRGB becomes the screen's pixel values: a table for each channel.
 struct PixelMap {
     bool direct = false;  // 32-bit XRGB already: nothing to convert
     std::array<unsigned long, 256> red{}, green{}, blue{};
-    std::vector<unsigned long> cube;  // kCubeLevels^3 colormap cells, red slowest
 };
 
 // The value `level` (0-255) takes in a channel of `mask`, rounded to the channel's own steps.
@@ -64,72 +61,41 @@ bool TrueColorMap(const Visual& visual, PixelMap& map)
     return true;
 }
 
-// The cube's cells, allocated once for the process from the screen's own colormap (the one shown when no
-// window manager installs another) and given back by the server when the connection closes.
-bool CubeMap(Display* display, ::Window window, const XWindowAttributes& attributes, PixelMap& map)
+// An EWMH window manager says it runs on the root window.
+bool WindowManagerRuns(Display* display, ::Window root)
 {
-    static Display* cubeDisplay = nullptr;
-    static std::vector<unsigned long> cube;
-    Colormap colormap = DefaultColormapOfScreen(attributes.screen);
-    if (attributes.visual != DefaultVisualOfScreen(attributes.screen))
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
         return false;
-    if (attributes.colormap != colormap)
-        XSetWindowColormap(display, window, colormap);
-    if (cubeDisplay != display) {
-        cube.clear();
-        for (int r = 0; r < kCubeLevels; ++r) {
-            for (int g = 0; g < kCubeLevels; ++g) {
-                for (int b = 0; b < kCubeLevels; ++b) {
-                    XColor color{};
-                    color.red = static_cast<unsigned short>(r * 65535 / (kCubeLevels - 1));
-                    color.green = static_cast<unsigned short>(g * 65535 / (kCubeLevels - 1));
-                    color.blue = static_cast<unsigned short>(b * 65535 / (kCubeLevels - 1));
-                    if (!XAllocColor(display, colormap, &color)) {
-                        if (!cube.empty())
-                            XFreeColors(display, colormap, cube.data(), static_cast<int>(cube.size()), 0);
-                        cube.clear();
-                        return false;
-                    }
-                    cube.push_back(color.pixel);
-                }
-            }
-        }
-        cubeDisplay = display;
-    }
-    map.cube = cube;
-    return true;
-}
-
-int CubeLevel(uint32_t channel)
-{
-    return static_cast<int>((channel * (kCubeLevels - 1) + 127) / 255);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                    &data) == Success &&
+                 data != nullptr && count == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 // The visual's map, or false with why not in `problem`.
-bool MapFor(Display* display, ::Window window, const XWindowAttributes& attributes, PixelMap& map, std::string& problem)
+bool MapFor(Display* display, const XWindowAttributes& attributes, PixelMap& map, std::string& problem)
 {
     const Visual& visual = *attributes.visual;
     // Xlib's `class` field is c_class in C++.
-    const int visualClass = visual.c_class;
-    if (visualClass == TrueColor || visualClass == DirectColor) {
-        if (!TrueColorMap(visual, map)) {
-            problem = "the X screen's colour masks are empty";
-            return false;
-        }
-        map.direct = attributes.depth == 24 && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
-                     visual.blue_mask == 0xFF;
-        return true;
-    }
-    if (visualClass == PseudoColor && attributes.depth >= 8) {
-        if (CubeMap(display, window, attributes, map))
-            return true;
+    if ((visual.c_class != TrueColor && visual.c_class != DirectColor) || !TrueColorMap(visual, map)) {
         problem = "the X screen's " + std::to_string(attributes.depth) +
-                  "-bit palette has no room left for the 216 colours this program draws with";
+                  "-bit colours are not red, green and blue fields, which this program needs";
         return false;
     }
-    problem = "the X screen shows " + std::to_string(attributes.depth) +
-              "-bit grey or fixed colours, which this program does not draw with";
-    return false;
+    map.direct = attributes.depth == 24 && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
+                 visual.blue_mask == 0xFF;
+    // A colour-ramp visual shows its own colormap only once that is installed, which a window manager does
+    // when the window has the focus; with none, nobody else will.
+    if (visual.c_class == DirectColor && !WindowManagerRuns(display, attributes.root))
+        XInstallColormap(display, attributes.colormap);
+    return true;
 }
 
 class X11Frame final : public sdlhost::Frame {
@@ -263,9 +229,7 @@ void X11Frame::Convert(const SDL_Rect& area)
         for (int x = 0; x < area.w; ++x, to += bytes) {
             const uint32_t p = from[x];
             const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-            const unsigned long value =
-                map_.cube.empty() ? map_.red[r] | map_.green[g] | map_.blue[b]
-                                  : map_.cube[(CubeLevel(r) * kCubeLevels + CubeLevel(g)) * kCubeLevels + CubeLevel(b)];
+            const unsigned long value = map_.red[r] | map_.green[g] | map_.blue[b];
             switch (bytes) {
             case 1:
                 to[0] = static_cast<uint8_t>(value);
@@ -325,7 +289,7 @@ std::unique_ptr<Frame> MakeX11Frame(SDL_Window* sdl, int width, int height)
     PixelMap map;
     std::string problem;
     if (width <= 0 || height <= 0 || !WindowOf(sdl, display, window, attributes) ||
-        !MapFor(display, window, attributes, map, problem))
+        !MapFor(display, attributes, map, problem))
         return nullptr;
     auto frame = std::make_unique<X11Frame>(display, window);
     if (!frame->Make(attributes, std::move(map), width, height))
@@ -340,7 +304,7 @@ std::string X11FrameProblem(SDL_Window* sdl)
     XWindowAttributes attributes;
     PixelMap map;
     std::string problem;
-    if (WindowOf(sdl, display, window, attributes) && !MapFor(display, window, attributes, map, problem))
+    if (WindowOf(sdl, display, window, attributes) && !MapFor(display, attributes, map, problem))
         return problem;
     return {};
 }
