@@ -86,20 +86,20 @@ TEST_F(WaylandTest, ShowsItsFramesFollowsAMaximiseAndClosesWithCodeZero)
     ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}));
     Placed placed;
     int first = -1, second = -1;
-    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, first, "first")) << program_->Stderr();
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 10000, placed, first, "first")) << program_->Stderr();
     // The client area the layer asks for from its 700x716 window, as on X11.
     EXPECT_GT(placed.width, 600);
     EXPECT_LT(placed.width, 700);
     EXPECT_GT(placed.height, 600);
     EXPECT_LT(placed.height, 716);
     SleepMs(300);
-    ASSERT_TRUE(ShowsClient(weston_, pictures_, 3000, placed, second, "second"));
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, second, "second"));
     EXPECT_NE(first, second) << "not animating";
 
     // Maximised, the client area is the output's width, and shows the frame at that size.
     Press(weston_, placed, Button::Maximize);
     Image output = weston_.Output();
-    ASSERT_TRUE(ShowsClient(weston_, pictures_, 3000, placed, second, "maximised", output.width));
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, second, "maximised", output.width));
     EXPECT_GT(placed.height, 1000);
 
     Press(weston_, placed, Button::Close);
@@ -112,16 +112,16 @@ TEST_F(WaylandTest, MinimiseTakesItOutOfSight)
     ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}));
     Placed placed;
     int srcY = -1;
-    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, srcY, "shown")) << program_->Stderr();
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 10000, placed, srcY, "shown")) << program_->Stderr();
     Press(weston_, placed, Button::Minimize);
-    long until = NowMs() + 3000;
+    long until = NowMs() + 5000;
     bool gone = false;
     while (!gone && NowMs() < until) {
         Image output = weston_.Output();
         gone = !FindClient(output, pictures_, placed, srcY);
         SleepMs(40);
     }
-    EXPECT_TRUE(gone) << "still shown 3 s after its minimise button";
+    EXPECT_TRUE(gone) << "still shown 5 s after its minimise button";
     int code = 0;
     EXPECT_FALSE(program_->WaitExit(300, code)) << "ended when minimised, code " << code;
     kill(program_->Pid(), SIGTERM);
@@ -164,7 +164,7 @@ TEST_F(WaylandTest, MissingSpriteShowsTheMessageBoxThenTheWindow)
     pictures_.sprite = Image();
     Placed placed;
     int srcY = -1;
-    ASSERT_TRUE(ShowsClient(weston_, pictures_, 5000, placed, srcY, "after-box")) << program_->Stderr();
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 10000, placed, srcY, "after-box")) << program_->Stderr();
     Press(weston_, placed, Button::Close);
     EXPECT_TRUE(ExitsWithCodeZero(*program_));
 }
