@@ -136,6 +136,11 @@ TEST_P(SoundCloseTest, ClosesWithCodeZeroWhileTheMusicPlays)
         SleepMs(close * 53);
         ASSERT_TRUE(ClosesWithCodeZero(run));
         EXPECT_EQ(run.program->Stderr().find("cannot play sound"), std::string::npos) << run.program->Stderr();
+        if (driver.name == "disk") {
+            // The file writer writes a buffer (2048 frames at this rate) at a time: the last one whole.
+            std::error_code none;
+            EXPECT_EQ(std::filesystem::file_size(diskFile, none) % (2048 * 4), 0u) << "the sound ends mid-buffer";
+        }
     }
 }
 

@@ -9,6 +9,9 @@
 // how long to back off and what each pull skips are the SoundKeeper's decisions (sound_keeper.h); this file
 // only carries them out.
 //
+// The exit waits for no device (see AbandonAtExit): closing one waits for SDL's audio thread, which sleeps
+// up to a whole buffer.
+//
 // The first failure is said once, on stderr, and so is the first time sound is back after it; ALSA's own
 // complaints are kept off stderr through ALSA's error hook, so no other output of the process is touched.
 #include "host/sdl/sdl_host.h"
@@ -25,14 +28,18 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using sdlhost::SoundKeeper;
 
-// How long the exit waits for the keeper to close the device; it is never longer than one probe.
-constexpr auto kExitWait = std::chrono::milliseconds(1000);
+// How long JoinAudio waits for the keeper to close the device.
+constexpr auto kJoinWait = std::chrono::milliseconds(2000);
+// Time enough for SDL's audio thread to hand the buffer it was last given to the device, a few
+// microseconds of work.
+constexpr auto kHandOver = std::chrono::milliseconds(5);
 
 // What the layer asked for.
 struct Stream {
@@ -47,9 +54,12 @@ struct Audio {
     std::condition_variable wake;
     Stream stream;
     SoundKeeper keeper;
+    SDL_AudioDeviceID device = 0;  // the keeper's open device
+    Clock::time_point lastFill;    // when SDL's audio thread last left Fill
     bool keeperRunning = false;
-    bool exiting = false;
+    bool exiting = false;  // JoinAudio: the keeper closes the device and ends
     bool keeperDone = false;
+    bool abandoned = false;  // the process exits: the keeper makes no more SDL calls
 };
 
 // Never destroyed: SDL's audio thread and the keeper may run while the process exits.
@@ -81,6 +91,7 @@ void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
         missed -= skip;
     }
     stream.pull(stream.context, reinterpret_cast<int16_t*>(bytes), frames);
+    audio.lastFill = Clock::now();
 }
 
 // About a fifth of a second of sound, a power of two: few wake-ups, and room for the audio thread to be
@@ -154,10 +165,17 @@ void Keep(Audio& audio)
     SoundKeeper& keeper = audio.keeper;
     std::unique_lock<std::mutex> guard(audio.lock);
     while (!audio.exiting) {
+        if (audio.abandoned) {
+            if (device != audio.device)  // opened as the exit began: no buffer of it starts either
+                SDL_LockAudioDevice(device);
+            for (;;)
+                audio.wake.wait(guard);
+        }
         Clock::time_point until;
         switch (keeper.Next(Clock::now(), until)) {
         case SoundKeeper::Step::Close:
             keeper.Closed();
+            audio.device = 0;
             guard.unlock();
             CloseDevice(device);
             guard.lock();
@@ -179,6 +197,9 @@ void Keep(Audio& audio)
             std::string reason;
             device = OpenDevice(audio, wanted, reason);
             guard.lock();
+            if (audio.abandoned)
+                break;
+            audio.device = device;
             bool say =
                 device == 0 ? keeper.OpenFailed(generation, Clock::now()) : keeper.Opened(generation, Clock::now());
             guard.unlock();
@@ -198,8 +219,8 @@ void Keep(Audio& audio)
             break;
         }
     }
-    // The stream plays on until the device is closed: the exit leaves no silence after the sound.
     keeper.Closed();
+    audio.device = 0;
     guard.unlock();
     CloseDevice(device);
     guard.lock();
@@ -213,17 +234,30 @@ int SDLCALL Keeper(void* audio)
     return 0;
 }
 
-// Closes the device before the C library tears down its streams: SDL's file-writing driver, say, must not
-// be writing while the exit flushes files.
-void StopAtExit()
+// The exit waits for no device: SDL's audio thread sleeps up to a whole buffer between pulls, and closing
+// the device would wait for that. The buffer being filled is finished and handed to the device, so the
+// sound stops on a buffer's edge; then SDL's device lock is kept to the end, so no other buffer starts
+// while the C library tears down its streams (SDL's file writer writes through them).
+void AbandonAtExit()
 {
     Audio& audio = TheAudio();
-    std::unique_lock<std::mutex> guard(audio.lock);
-    if (!audio.keeperRunning)
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard<std::mutex> guard(audio.lock);
+        if (!audio.keeperRunning)
+            return;
+        audio.abandoned = true;
+        device = audio.device;
+    }
+    if (device == 0)
         return;
-    audio.exiting = true;
-    audio.wake.notify_all();
-    audio.wake.wait_for(guard, kExitWait, [&] { return audio.keeperDone; });
+    SDL_LockAudioDevice(device);  // waits for a pull in progress
+    Clock::time_point handedOver;
+    {
+        std::lock_guard<std::mutex> guard(audio.lock);
+        handedOver = audio.lastFill + kHandOver;
+    }
+    std::this_thread::sleep_until(handedOver);
 }
 
 }  // namespace
@@ -232,9 +266,13 @@ namespace sdlhost {
 
 void JoinAudio()
 {
-    StopAtExit();
     Audio& audio = TheAudio();
-    std::lock_guard<std::mutex> guard(audio.lock);
+    std::unique_lock<std::mutex> guard(audio.lock);
+    if (!audio.keeperRunning)
+        return;
+    audio.exiting = true;
+    audio.wake.notify_all();
+    audio.wake.wait_for(guard, kJoinWait, [&] { return audio.keeperDone; });
     if (audio.keeperDone) {
         audio.keeperRunning = false;
         audio.exiting = false;
@@ -258,8 +296,8 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
     audio.stream = Stream{pull, context, sampleRate, channels};
     audio.keeper.Want(sampleRate, Clock::now());
     if (!audio.keeperRunning) {
-        static bool stopsAtExit = std::atexit(StopAtExit) == 0;
-        (void)stopsAtExit;
+        static bool abandonsAtExit = std::atexit(AbandonAtExit) == 0;
+        (void)abandonsAtExit;
         audio.keeperRunning = true;
         // An SDL thread: SDL keeps per-thread state for every thread that calls it and frees it only for its own.
         SDL_Thread* keeper = SDL_CreateThread(Keeper, "sound keeper", &audio);
