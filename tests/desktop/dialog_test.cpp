@@ -249,14 +249,16 @@ TEST_P(MissingPictureTest, MessagesComeFirstThenTheProgramGoesOn)
         std::string okX = std::to_string(expected.button.x + expected.button.width / 2);
         std::string okY = std::to_string(expected.button.y + expected.button.height / 2);
         if (i == 0) {
-            // As with any button, only a press and its release on it click it: pressed on it and released
-            // beside it, or pressed beside it and released on it, it is not clicked.
+            // As with any button, only a press and its release on it, with the left button, click it:
+            // pressed on it and released beside it, or pressed beside it and released on it, it is not.
             RunWithDisplay(run.x->Name(), {"xdotool", "mousemove", "--window", id, okX, okY, "mousedown", "1",
                                            "mousemove", "--window", id, "4", "4", "mouseup", "1"});
             EXPECT_FALSE(run.x->WaitGone(dialog, 400)) << "a press released off the button answered it";
             RunWithDisplay(run.x->Name(), {"xdotool", "mousemove", "--window", id, "4", "4", "mousedown", "1",
                                            "mousemove", "--window", id, okX, okY, "mouseup", "1"});
             EXPECT_FALSE(run.x->WaitGone(dialog, 400)) << "a release on the button alone answered it";
+            RunWithDisplay(run.x->Name(), {"xdotool", "mousemove", "--window", id, okX, okY, "click", "3"});
+            EXPECT_FALSE(run.x->WaitGone(dialog, 400)) << "the right button answered it";
         }
         SleepMs(i == 0 ? 400 : 100);
         if (c.answers[i] == 's') {

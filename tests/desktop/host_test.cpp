@@ -442,7 +442,10 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Return"});
         break;
     case Answer::Space:
-        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "space"});
+        // The button clicks when the key comes up, not when it goes down.
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "keydown", "space"});
+        EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300)) << "answered before Space came up";
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "keyup", "space"});
         break;
     case Answer::Escape:
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
