@@ -103,9 +103,10 @@ DialogId ShowDialog(WindowId owner, const char* title, const char* text);
 // device's format. A null `samples` asks the caller to skip `frames` frames: the stream has a clock of its
 // own from OpenAudio on, and after a time with no device the host skips what nobody heard, so the sound
 // goes on where it would have been. OpenAudio returns at once; the host opens the device when it can and
-// keeps it, opening another when it goes away. False when the host will not take the stream at all (a bad
-// format, or a host that knows it has no device). After CloseAudio, or another OpenAudio, returns, the
-// previous pull is never called again.
+// keeps it, opening another when it goes away. The layer asks only for a format it checked (1 or 2
+// channels, 1 to 1,000,000 frames a second) and gives a pull; hosts check none of it. False when the host
+// will not take the stream at all (one that knows it has no device). After CloseAudio, or another
+// OpenAudio, returns, the previous pull is never called again.
 using AudioPull = void (*)(void* context, int16_t* samples, int frames);
 bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context);
 void CloseAudio();

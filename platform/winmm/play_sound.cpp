@@ -133,6 +133,7 @@ bool Start(const WaveFormat& wave, bool loop)
     }
     if (g_device.open)
         return true;
+    // The format is ParseWave's, checked there for every host.
     if (!host::OpenAudio(wave.sampleRate, wave.channels, Pull, &playback)) {
         std::lock_guard<std::mutex> guard(playback.lock);
         playback.playing = false;

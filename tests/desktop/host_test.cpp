@@ -570,8 +570,7 @@ TEST_F(HostTest, SoundDeviceGetsThePulledFramesInOrder)
     }
 }
 
-// With no device the stream is still taken, at once, and nothing is pulled; a stream no device could play
-// is refused.
+// With no device the stream is still taken, at once, and nothing is pulled.
 TEST_F(HostTest, NoSoundDeviceTakesTheStreamAndNeverPulls)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -580,10 +579,6 @@ TEST_F(HostTest, NoSoundDeviceTakesTheStreamAndNeverPulls)
     EXPECT_TRUE(host::OpenAudio(8000, 2, PullRamp, &ramp));
     desktop::SleepMs(300);  // the keeper has tried and is waiting to try again
     EXPECT_EQ(ramp.frames.load(), 0);
-    for (int channels : {0, 9})
-        EXPECT_FALSE(host::OpenAudio(8000, channels, PullRamp, &ramp));
-    EXPECT_FALSE(host::OpenAudio(0, 2, PullRamp, &ramp));
-    EXPECT_FALSE(host::OpenAudio(8000, 2, nullptr, &ramp));
     host::CloseAudio();
     EXPECT_EQ(ramp.frames.load(), 0);
 }

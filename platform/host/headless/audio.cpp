@@ -1,5 +1,5 @@
 // The headless host's sound device: OpenAudio and CloseAudio record the stream; tests pull its frames
-// through audio_capture.h. Any rate and channel count is accepted, unless a test refuses the device.
+// through audio_capture.h. Every stream is taken, unless a test refuses the device.
 #include "host/headless/audio_capture.h"
 #include "host/host.h"
 
@@ -33,7 +33,7 @@ bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
     std::function<void()> opened;
     {
         std::lock_guard<std::mutex> guard(device.lock);
-        if (device.refuse || sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
+        if (device.refuse)
             return false;
         device.stream.open = true;
         device.stream.sampleRate = sampleRate;

@@ -286,10 +286,6 @@ namespace host {
 
 bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
 {
-    if (sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr) {
-        CloseAudio();
-        return false;
-    }
     sdlhost::KeepStandardDescriptorsOpen();
     Audio& audio = TheAudio();
     std::lock_guard<std::mutex> guard(audio.lock);

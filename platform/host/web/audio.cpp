@@ -47,8 +47,6 @@ namespace host {
 bool OpenAudio(int sampleRate, int channels, AudioPull pull, void* context)
 {
     CloseAudio();
-    if (sampleRate <= 0 || channels <= 0 || channels > 8 || pull == nullptr)
-        return false;
     if (!zorva_page_open_audio(sampleRate, channels))
         return false;
     g_stream.pull = pull;
