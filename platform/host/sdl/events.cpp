@@ -23,7 +23,6 @@ void ReportSize(host::WindowId id, sdlhost::Window& window)
         return;
     window.reportedWidth = width;
     window.reportedHeight = height;
-    window.presentWhole = true;
     sdlhost::QueueEvent(host::Event{host::EventKind::ClientSized, id, 0, width, height, window.placement});
 }
 
@@ -76,7 +75,6 @@ void Translate(const SDL_Event& event)
         PlacementChanged(sdlId, *window, host::Placement::Normal);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        window->presentWhole = true;
         sdlhost::QueueEvent(host::Event{host::EventKind::Exposed, sdlId, 0, 0, 0, window->placement});
         break;
     case SDL_WINDOWEVENT_CLOSE:

@@ -39,8 +39,6 @@ struct Window {
     // surface serves. `noFrame` once one could not be made.
     std::unique_ptr<Frame> frame;
     bool noFrame = false;
-    // Shown, exposed, resized or placed since the last present: the next one puts the whole surface on screen.
-    bool presentWhole = true;
     const void* presentedPixels = nullptr;  // the surface the last present showed
 };
 

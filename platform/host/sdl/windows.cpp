@@ -19,11 +19,14 @@ bool IsXrgb(const SDL_Surface* surface)
     return surface->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
-// `area`, the whole surface, becomes the part of it that was drawn; false when that is nothing.
-bool Trim(const host::Rect& drawn, SDL_Rect& area)
+// What a present puts on screen: the part the layer names, which lies inside the surface, or all of a
+// surface remade since the last present (a resize on its way to the layer), since the screen shows nothing
+// of it yet.
+SDL_Rect Presented(const host::Rect& drawn, const void* pixels, int width, int height, const void*& presented)
 {
-    SDL_Rect asked{drawn.x, drawn.y, std::max(drawn.width, 0), std::max(drawn.height, 0)};
-    return SDL_IntersectRect(&asked, &area, &area) == SDL_TRUE;
+    bool remade = pixels != presented;
+    presented = pixels;
+    return remade ? SDL_Rect{0, 0, width, height} : SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height};
 }
 
 }  // namespace
@@ -114,7 +117,6 @@ void DestroyWindow(WindowId id)
 void SetVisible(WindowId id, bool visible)
 {
     if (sdlhost::Window* window = sdlhost::FindWindow(id)) {
-        window->presentWhole = true;
         visible ? SDL_ShowWindow(window->sdl) : SDL_HideWindow(window->sdl);
     }
 }
@@ -126,7 +128,6 @@ void SetPlacement(WindowId id, Placement placement, int, int)
     sdlhost::Window* window = sdlhost::FindWindow(id);
     if (window == nullptr)
         return;
-    window->presentWhole = true;
     window->placement = placement;
     switch (placement) {
     case Placement::Normal:
@@ -144,7 +145,6 @@ void SetPlacement(WindowId id, Placement placement, int, int)
 void SetClientSize(WindowId id, int width, int height)
 {
     if (sdlhost::Window* window = sdlhost::FindWindow(id)) {
-        window->presentWhole = true;
         SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
     }
 }
@@ -188,28 +188,18 @@ void Present(WindowId id, const Rect& drawn)
         return;
     if (window->frame) {
         Surface frame = window->frame->Pixels();
-        SDL_Rect area{0, 0, frame.width, frame.height};
-        if (!window->presentWhole && frame.pixels == window->presentedPixels && !Trim(drawn, area))
-            return;
-        window->presentWhole = false;
-        window->presentedPixels = frame.pixels;
-        window->frame->Present(area);
+        window->frame->Present(Presented(drawn, frame.pixels, frame.width, frame.height, window->presentedPixels));
         return;
     }
     SDL_Surface* surface = window->noFrame ? SDL_GetWindowSurface(window->sdl) : nullptr;
     if (surface == nullptr)
         return;
-    SDL_Rect area{0, 0, surface->w, surface->h};
-    if (!window->presentWhole && surface->pixels == window->presentedPixels && !Trim(drawn, area))
+    // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
+    if (!window->shadow.empty() && (surface->w != window->shadowWidth || surface->h != window->shadowHeight))
         return;
-    if (!window->shadow.empty()) {
-        // A surface remade since the layer drew (a resize on the way) holds nothing of this frame.
-        if (surface->w != window->shadowWidth || surface->h != window->shadowHeight)
-            return;
+    SDL_Rect area = Presented(drawn, surface->pixels, surface->w, surface->h, window->presentedPixels);
+    if (!window->shadow.empty())
         sdlhost::CopyToSurface(window->shadow.data(), window->shadowWidth * 4, area, surface);
-    }
-    window->presentWhole = false;
-    window->presentedPixels = surface->pixels;
     SDL_UpdateWindowSurfaceRects(window->sdl, &area, 1);
 }
 
