@@ -122,8 +122,8 @@ TEST_F(PlaySound, NewSoundReplacesTheOldOne)
 }
 
 // After a time without a device the host skips what nobody heard: a loop goes on where it would have
-// been, however many times round that is, and a sound played once may have ended meanwhile.
-TEST_F(PlaySound, FramesTheHostSkipsMoveTheSoundOn)
+// been, however many times round that is.
+TEST_F(PlaySound, FramesTheHostSkipsMoveALoopOn)
 {
     ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop));
     headless::PullAudio(100);
@@ -132,19 +132,40 @@ TEST_F(PlaySound, FramesTheHostSkipsMoveTheSoundOn)
     for (size_t i = 0; i < heard.size(); ++i)
         ASSERT_EQ(heard[i], kSound1[(2 * 50 + i) % kSound1.size()])  // frame (100 + 2950) % 1000
             << "sample " << i;
+}
 
-    ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(2), nullptr, kOnce));
-    headless::PullAudio(100);
-    headless::SkipAudio(150);
-    heard = headless::PullAudio(60);
-    EXPECT_TRUE(std::equal(kSound2.begin() + 500, kSound2.end(), heard.begin()));
-    EXPECT_TRUE(std::all_of(heard.begin() + 100, heard.end(), [](int16_t s) { return s == 0; }));
-
-    ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(2), nullptr, kOnce));
-    headless::SkipAudio(300);
-    heard = headless::PullAudio(10);
-    EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t s) { return s == 0; })) << "ended while skipped";
-    EXPECT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop | SND_NOSTOP)) << "nothing is playing any more";
+// A sound played once (sound 2, 300 frames) that the host skips into, to its end or past it: it plays on
+// from where the skip left it, or has ended by the time the skip returns, not at the next pull.
+TEST_F(PlaySound, FramesTheHostSkipsCanEndASoundPlayedOnce)
+{
+    struct Case {
+        const char* name;
+        int pulled, skipped;
+        int playsFrom;  // -1: ended
+    };
+    const Case cases[] = {
+        {"into it", 100, 150, 250},
+        {"to its last frame", 0, 299, 299},
+        {"to exactly its end", 100, 200, -1},
+        {"past its end", 0, 1000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(2), nullptr, kOnce));
+        headless::PullAudio(c.pulled);
+        headless::SkipAudio(c.skipped);
+        // Starts sound 1 when nothing plays, and then it is stopped.
+        bool playing = !PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop | SND_NOSTOP);
+        EXPECT_EQ(playing, c.playsFrom >= 0);
+        if (!playing) {
+            PlaySoundA(nullptr, nullptr, 0);
+            continue;
+        }
+        std::vector<int16_t> heard = headless::PullAudio(60);
+        size_t left = kSound2.size() - 2 * c.playsFrom;
+        EXPECT_TRUE(std::equal(kSound2.begin() + 2 * c.playsFrom, kSound2.end(), heard.begin()));
+        EXPECT_TRUE(std::all_of(heard.begin() + left, heard.end(), [](int16_t s) { return s == 0; }));
+    }
 }
 
 TEST_F(PlaySound, NoStopLeavesThePlayingSoundAlone)
