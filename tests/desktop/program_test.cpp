@@ -247,17 +247,29 @@ TEST_F(ProgramTest, ResizeStormLeavesItAnimatingWithFlatMemory)
     EXPECT_TRUE(ClosesWithCodeZero(run_));
 }
 
-// The line names the display that was tried; nothing else is printed, by the libraries either.
+// The line names the displays that were tried, and only those, and what to do; nothing else is printed, by
+// the libraries either.
 TEST(ProgramWithoutDisplay, SaysWhyInOneLineNamingTheDisplayAndFails)
 {
     struct Case {
         std::vector<std::string> environment;
         std::string named;
+        std::string notNamed;  // a display that was not tried
     };
     const Case cases[] = {
-        {{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, "DISPLAY is unset"},
-        {{"DISPLAY=:4321", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, "\":4321\""},
-        {{"DISPLAY", "WAYLAND_DISPLAY=zorva-none", "XDG_RUNTIME_DIR=/tmp", "SDL_VIDEODRIVER"}, "\"zorva-none\""},
+        {{"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, "DISPLAY is unset", "\""},
+        {{"DISPLAY=:4321", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
+         "X display \":4321\"",
+         "Wayland display"},
+        {{"DISPLAY", "WAYLAND_DISPLAY=zorva-none", "XDG_RUNTIME_DIR=/tmp", "SDL_VIDEODRIVER"},
+         "Wayland display \"zorva-none\"",
+         "X display"},
+        {{"DISPLAY=:4321", "WAYLAND_DISPLAY=zorva-none", "XDG_RUNTIME_DIR=/tmp", "SDL_VIDEODRIVER"},
+         "X display \":4321\" nor the Wayland display \"zorva-none\"",
+         "SDL:"},
+        {{"DISPLAY=:4321", "WAYLAND_DISPLAY=zorva-none", "XDG_RUNTIME_DIR=/tmp", "SDL_VIDEODRIVER=wayland"},
+         "Wayland display \"zorva-none\"",
+         ":4321"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -268,6 +280,9 @@ TEST(ProgramWithoutDisplay, SaysWhyInOneLineNamingTheDisplayAndFails)
         std::string error = program.Stderr();
         EXPECT_EQ(error.rfind("cannot open a window: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(error.find(c.notNamed), std::string::npos) << error;
+        EXPECT_NE(error.find("set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)"), std::string::npos)
+            << "what to do is missing: " << error;
         EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
     }
 }

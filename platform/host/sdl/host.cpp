@@ -50,15 +50,47 @@ void OnlyRealDisplays()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-// The displays that were tried, for the one line that says none answered.
-std::string DisplaysTried()
+bool Tried(const std::string& drivers, const char* name)
 {
+    size_t at = 0;
+    while (at <= drivers.size()) {
+        size_t end = drivers.find(',', at);
+        if (end == std::string::npos)
+            end = drivers.size();
+        if (drivers.compare(at, end - at, name) == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The one sentence that says which displays were tried and what to do, after "cannot open a window: ".
+std::string NoDisplay(const char* sdlError)
+{
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string drivers = hint ? hint : "";
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string tried = x ? "X display \"" + std::string(x) + "\"" : std::string("no X display (DISPLAY is unset)");
-    if (wayland)
-        tried += ", Wayland display \"" + std::string(wayland) + "\"";
-    return tried;
+    const bool tryX = Tried(drivers, "x11") && x != nullptr && x[0] != '\0';
+    const bool tryWayland = Tried(drivers, "wayland");
+    const std::string xName = tryX ? "the X display \"" + std::string(x) + "\"" : std::string();
+    // libwayland's own default name when WAYLAND_DISPLAY is unset.
+    const std::string waylandName =
+        "the Wayland display \"" + std::string(wayland && wayland[0] ? wayland : "wayland-0") + "\"";
+    const std::string what = "; start it from a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)";
+    // SDL's own words say something only of a driver tried alone.
+    const std::string sdl = drivers.find(',') == std::string::npos ? std::string(" (SDL: ") + sdlError + ")" : "";
+    if (tryX && tryWayland)
+        return "neither " + xName + " nor " + waylandName + " answered" + what;
+    if (tryX)
+        return xName + " did not answer" + sdl + what;
+    if (tryWayland)
+        return (Tried(drivers, "x11") ? "DISPLAY is unset and " : "") + waylandName + " did not answer" + sdl + what;
+    if (Tried(drivers, "x11"))
+        return "there is no display to show it on: DISPLAY is unset, and so are WAYLAND_DISPLAY and XDG_RUNTIME_DIR" +
+               what;
+    return "SDL's video driver \"" + drivers + "\" did not start" + sdl +
+           "; unset SDL_VIDEODRIVER, or set it to x11 or wayland";
 }
 
 }  // namespace
@@ -87,13 +119,14 @@ bool Open(std::string& reason)
     // The window surface is the frame the layer draws into; through a GL texture (SDL's default on X11)
     // every upload costs several copies through software GL, through X shared memory about one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // A desktop program: SIGINT and SIGTERM end it as usual, the screensaver and the compositor carry on.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A desktop program: SIGINT and SIGTERM end it as usual, whatever SDL_NO_SIGNAL_HANDLERS says (SDL would
+    // make them a quit event, which no window asked for); the screensaver and the compositor carry on.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     OnlyRealDisplays();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        reason = DisplaysTried() + " cannot be reached (" + SDL_GetError() + ")";
+        reason = NoDisplay(SDL_GetError());
         return false;
     }
     // The sound keeper starts and stops SDL's audio by itself (audio.cpp); its device lists are no news to
