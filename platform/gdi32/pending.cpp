@@ -44,25 +44,48 @@ bool Inside(const RECT& inner, const RECT& outer)
            inner.bottom <= outer.bottom;
 }
 
-// Row `y` of the layers, columns [left, right) inside their area, evaluated onto `out` from (outX, outY).
-void Evaluate(const GdiLayers& layers, const GdiPixels& out, int outX, int outY, int y, int left, int right)
-{
-    for (int i = 0; i < layers.count; ++i) {
-        GdiBlit blit = layers.blits[i];
-        const RECT r = RectOf(blit);
-        const int from = std::max<int>(left, r.left), to = std::min<int>(right, r.right);
-        if (y < r.top || y >= r.bottom || to <= from)
-            continue;
-        blit.srcX += from - r.left;
-        blit.srcY += y - r.top;
-        blit.dst = out;
-        blit.dstX = outX + from - left;
-        blit.dstY = outY;
-        blit.width = to - from;
-        blit.height = 1;
-        GdiRasterize(blit);
+// The layers a row at a time, columns [left, right) of their area, onto `out` from column `outX`: each
+// layer's blit is made once for the pass, and each row moves only its rows.
+class Rows {
+public:
+    Rows(const GdiLayers& layers, const GdiPixels& out, int outX, int left, int right)
+    {
+        for (int i = 0; i < layers.count; ++i) {
+            const GdiBlit& layer = layers.blits[i];
+            const RECT r = RectOf(layer);
+            const int from = std::max<int>(left, r.left), to = std::min<int>(right, r.right);
+            if (to <= from)
+                continue;
+            GdiBlit& blit = blits_[count_];
+            blit = layer;
+            blit.srcX += from - r.left;
+            blit.dst = out;
+            blit.dstX = outX + from - left;
+            blit.width = to - from;
+            blit.height = 1;
+            top_[count_] = r.top;
+            bottom_[count_] = r.bottom;
+            srcTop_[count_++] = layer.srcY;
+        }
     }
-}
+
+    // Row `y` of the layers onto row `outY`.
+    void Evaluate(int y, int outY)
+    {
+        for (int i = 0; i < count_; ++i) {
+            if (y < top_[i] || y >= bottom_[i])
+                continue;
+            blits_[i].srcY = srcTop_[i] + y - top_[i];
+            blits_[i].dstY = outY;
+            GdiRasterize(blits_[i]);
+        }
+    }
+
+private:
+    int count_ = 0;
+    GdiBlit blits_[GdiLayers::kMax];
+    int top_[GdiLayers::kMax] = {}, bottom_[GdiLayers::kMax] = {}, srcTop_[GdiLayers::kMax] = {};
+};
 
 void Forget(GdiBitmap& bitmap)
 {
@@ -76,8 +99,9 @@ void Settle(GdiBitmap& bitmap)
     const GdiLayers& layers = bitmap.layers;
     const RECT& area = layers.area;
     const GdiPixels own = Pixels(bitmap);
+    Rows rows(layers, own, area.left, area.left, area.right);
     for (int y = area.top; y < area.bottom; ++y)
-        Evaluate(layers, own, area.left, y, y, area.left, area.right);
+        rows.Evaluate(y, y);
     GdiTouch(bitmap.fill, area.left, area.top, area.right - area.left, area.bottom - area.top);
     Forget(bitmap);
 }
@@ -108,6 +132,7 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
     const RECT& area = bitmap.layers.area;
     const int left = present.srcX, right = present.srcX + present.width;
     const int from = std::max<int>(left, area.left), to = std::min<int>(right, area.right);
+    Rows rows(bitmap.layers, row, from - left, from, to);
     const bool stream = rowBytes * present.height >= kGdiStreamFrom;
     for (int r = 0; r < present.height; ++r) {
         const int y = present.srcY + r;
@@ -118,7 +143,7 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
             std::memcpy(row.bits, own, static_cast<size_t>(from - left) * 4);
             std::memcpy(row.bits + static_cast<size_t>(to - left) * 4, own + static_cast<size_t>(to - left) * 4,
                         static_cast<size_t>(right - to) * 4);
-            Evaluate(bitmap.layers, row, from - left, 0, y, from, to);
+            rows.Evaluate(y, 0);
             shown = row.bits;
         }
         uint8_t* at = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.pitch +
