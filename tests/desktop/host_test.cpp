@@ -483,8 +483,9 @@ int StackingPlace(const desktop::Xvfb& x, ::Window window)
     return -1;
 }
 
-// Under a window manager the box stays above its owner, however the owner is brought forward.
-TEST_F(HostTest, DialogStaysAboveItsOwnerUnderAWindowManager)
+// Under a window manager the box stays above its owner, however the owner is brought forward, and is out of
+// sight only while its owner is.
+TEST_F(HostTest, DialogStaysAboveItsOwnerAndIsMinimisedOnlyWithIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     desktop::WindowManager manager(*xvfb_);
@@ -509,6 +510,17 @@ TEST_F(HostTest, DialogStaysAboveItsOwnerUnderAWindowManager)
         EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 300));
         EXPECT_GT(StackingPlace(*xvfb_, x), StackingPlace(*xvfb_, ownerX)) << "the owner is above its box";
     }
+
+    // Minimised (this manager offers it whatever the box asks, and takes the owner along), the box is out of
+    // sight only while its owner is, and comes back with it.
+    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowminimize", std::to_string(x)});
+    EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 1000));
+    EXPECT_TRUE(xvfb_->FindWindow("Error", 0) != 0 || xvfb_->FindWindow(kTitle, 0) == 0)
+        << "the box is out of sight, its owner not";
+    desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowactivate", id});
+    EXPECT_FALSE(NextOf(host::EventKind::DialogAnswered, event, 1000));
+    EXPECT_NE(xvfb_->FindWindow(kTitle, 0), 0u);
+    EXPECT_NE(xvfb_->FindWindow("Error", 0), 0u) << "the box did not come back with its owner";
     xvfb_->RequestClose(x);
     EXPECT_TRUE(NextOf(host::EventKind::DialogAnswered, event, 2000));
 }

@@ -1,5 +1,5 @@
 // The message box of the SDL host: a second window of the dialog type, transient for its owner (so kept
-// above it), that asks to be moved and closed only and is never left minimised with no owner on screen; drawn
+// above it), that asks to be moved and closed only and is minimised only with its owner; drawn
 // by us, answered by a click on OK, Space on it (the one button has the focus), Enter, Escape or the frame's
 // close button. ShowDialog returns at once; the layer's loop keeps running (the owner's
 // timer ticks too) and hears of the answer as a DialogAnswered event.
@@ -36,11 +36,11 @@ void Paint(sdlhost::Dialog& dialog)
     SDL_UpdateWindowSurface(dialog.sdl);
 }
 
-// Whether the owner is somewhere a user can find it: on screen, or minimised to its taskbar entry.
-bool OwnerFindable(const sdlhost::Dialog& dialog)
+// The box goes out of sight only with its owner, minimised to the owner's taskbar entry.
+bool OwnerMinimized(const sdlhost::Dialog& dialog)
 {
     sdlhost::Window* owner = sdlhost::FindWindow(dialog.owner);
-    return owner != nullptr && (SDL_GetWindowFlags(owner->sdl) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) != 0;
+    return owner != nullptr && (SDL_GetWindowFlags(owner->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void Answer(host::DialogId id)
@@ -72,9 +72,9 @@ void DialogEvent(host::DialogId id, const SDL_Event& event)
             Paint(dialog);
         } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             Answer(id);
-        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !OwnerFindable(dialog)) {
-            // The box asks for no minimise, but some window managers give one anyway; with its owner not
-            // yet shown, a minimised box would leave nothing of the program to find.
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !OwnerMinimized(dialog)) {
+            // The box asks for no minimise, but some window managers give one anyway. Minimised alone it
+            // would leave a disabled owner, or with no owner yet shown nothing of the program, to find.
             SDL_RestoreWindow(dialog.sdl);
         }
         break;
