@@ -88,8 +88,8 @@ void SetPlacement(WindowId window, Placement placement, int clientWidth, int cli
 void SetClientSize(WindowId window, int width, int height);
 Surface WindowSurface(WindowId window);
 // Puts `drawn` on screen at once, as it is: the layer gives what changed since the last present (after an
-// Exposed, what it repainted), or all of the surface after the window was shown or sized, always a non-empty part inside the surface
-// (its size as WindowSurface gives it now). Hosts neither clip it nor widen it.
+// Exposed, what it repainted), or all of the surface after the window was shown or sized, always a
+// non-empty part inside the surface (its size as WindowSurface gives it now). Hosts neither clip nor widen it.
 void Present(WindowId window, const Rect& drawn);
 
 // The screen the windows live on, for maximising.

@@ -1,8 +1,9 @@
 // DefWindowProcA: what a window does with a message its procedure passes on.
 //
 // Painting validates the window (erasing first, through WM_ERASEBKGND); erasing fills the region being
-// painted (the client area, asked outside BeginPaint) with the class brush; closing destroys the window; WM_NCCREATE lets creation go on. Everything else
-// gets 0, the platform's result for the messages this layer sends (0 lets WM_CREATE go on too).
+// painted (the client area, asked outside BeginPaint) with the class brush; closing destroys the window;
+// WM_NCCREATE lets creation go on. Everything else gets 0, the platform's result for the messages this
+// layer sends (0 lets WM_CREATE go on too).
 #include "user_internal.h"
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM)
