@@ -86,10 +86,11 @@ void UserPlaceWindow(Window& window, host::Placement placement, bool tellHost)
 void UserHostSized(Window& window, const host::Event& event)
 {
     // A new placement made on the host's side (the window manager's buttons) is placed as ShowWindow would
-    // place it: a host may report it before the size it brings (a restore at the maximised size, then the
-    // real one), and the size of a normal or minimised window is the layer's own. Only a maximised size is
-    // the host's to know.
-    if (event.placement != window.placement && event.placement != host::Placement::Maximized) {
+    // place it where the size is the layer's to know: minimised, and restored from maximised, which a host
+    // may report at the maximised size before the real one. Otherwise the size is the host's.
+    bool layersSize = event.placement == host::Placement::Minimized ||
+                      (event.placement == host::Placement::Normal && window.placement == host::Placement::Maximized);
+    if (event.placement != window.placement && layersSize) {
         UserPlaceWindow(window, event.placement, false);
         return;
     }

@@ -157,12 +157,12 @@ TEST_F(WindowOnLayer, PlacementsTheHostMakesSendOneSizeEach)
          SIZE_MINIMIZED,
          0,
          0},
-        {"restore from minimised, at the minimised size first",
+        {"restore from minimised, at a size of the window manager's",
          SW_SHOWMINIMIZED,
-         {{Placement::Normal, 0, 0}, {Placement::Normal, 692, 689}},
+         {{Placement::Normal, 800, 600}},
          SIZE_RESTORED,
-         692,
-         689},
+         800,
+         600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
