@@ -31,17 +31,18 @@ function(zorva_skipped_test name label reason)
   set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "^skipped: ")
 endfunction()
 
-# One test program per *_test.cpp: the program's code and the whole layer on the headless host, with the
-# executable's own resources registered (a test may put another table in place). Tests may look inside the
-# layer (test_support brings its internal headers); the program's own code never can.
+# zorva_add_tests(<folder> <libraries>...): one test program per *_test.cpp in the folder, on the headless
+# host with the executable's own resources registered (a test may put another table in place), linked with
+# the support library (which brings the layer's internal headers) and the libraries given: the program's
+# code for the program's tests, the conformance helpers for the layer's, never the program for those.
 function(zorva_add_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${folder})
-    target_link_libraries(${name} PRIVATE program test_support platform platform_host_headless
-                          app_resources GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} test_support platform platform_host_headless app_resources
+                          GTest::gtest GTest::gtest_main)
     # Soaks run long by design; the sanitizer build leaves them out.
     set(label unit)
     set(filter "")

@@ -11,10 +11,12 @@
 #include "support/bitmap.h"
 #include "support/frames.h"
 #include "support/media_forms.h"
+#include "support/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,22 +28,18 @@ using support::Image;
 
 class MediaForms : public ::testing::Test {
 protected:
-    void SetUp() override { executable_ = ModuleResources(); }
     void TearDown() override
     {
         PlaySoundA(nullptr, nullptr, 0);
-        SetModuleResources(executable_);
+        table_.reset();
     }
     void Install(std::vector<ResourceEntry> entries)
     {
-        entries_ = std::move(entries);
-        table_ = {entries_.data(), entries_.size()};
-        SetModuleResources(&table_);
+        table_.reset();
+        table_.emplace(std::move(entries));
     }
 
-    const ResourceTable* executable_ = nullptr;
-    std::vector<ResourceEntry> entries_;
-    ResourceTable table_{};
+    std::optional<support::ResourceTableInPlace> table_;
 };
 
 bool HoldsEveryColour(const media_forms::DibForm& form)

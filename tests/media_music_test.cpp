@@ -6,12 +6,15 @@
 #include "host/headless/audio_capture.h"
 #include "kernel32/module_resources.h"
 #include "media/music.h"
+#include "support/resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,32 +37,29 @@ std::vector<int16_t> MusicSamples()
 
 class Music : public ::testing::Test {
 protected:
-    void SetUp() override { executable_ = ModuleResources(); }
     void TearDown() override
     {
         PlaySoundA(nullptr, nullptr, 0);
-        SetModuleResources(executable_);
+        table_.reset();
     }
 
     // The executable's resources with sound 105 left out, or cut to `size` bytes.
     void ReplaceSound(bool keep, uint32_t size)
     {
-        for (size_t i = 0; i < executable_->count; ++i) {
-            ResourceEntry entry = executable_->entries[i];
+        table_.reset();
+        std::vector<ResourceEntry> kept;
+        for (ResourceEntry entry : support::ShippedResources()) {
             bool sound = entry.typeName != nullptr && entry.id == 105;
             if (sound && !keep)
                 continue;
             if (sound)
                 entry.size = size;
-            kept_.push_back(entry);
+            kept.push_back(entry);
         }
-        table_ = {kept_.data(), kept_.size()};
-        SetModuleResources(&table_);
+        table_.emplace(std::move(kept));
     }
 
-    const ResourceTable* executable_ = nullptr;
-    std::vector<ResourceEntry> kept_;
-    ResourceTable table_{};
+    std::optional<support::ResourceTableInPlace> table_;
 };
 
 }  // namespace
@@ -96,7 +96,6 @@ TEST_F(Music, AMissingOrBrokenSoundIsSilent)
     for (Case c : {Case{"missing", false, 0}, Case{"cut inside its header", true, 30},
                    Case{"cut inside its data", true, 1000000}}) {
         SCOPED_TRACE(c.name);
-        kept_.clear();
         ReplaceSound(c.keep, c.size);
         StartMusic();
         EXPECT_FALSE(headless::Audio().open);
