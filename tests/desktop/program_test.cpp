@@ -66,14 +66,10 @@ TEST_F(ProgramTest, WindowShowsTheComposedFramesAndClosesWithCodeZero)
     ASSERT_EQ(shown.size(), 2u + 32 * 32);
     EXPECT_EQ(shown[0], 32);
     EXPECT_EQ(shown[1], 32);
-    int wrong = 0;
-    for (int i = 0; i < 32 * 32; ++i) {
-        uint32_t want = icon.pixels[i];
-        auto got = static_cast<uint32_t>(shown[2 + i]);
-        // Only the alpha of a transparent pixel means anything.
-        wrong += (want >> 24) == 0 ? (got >> 24) != 0 : got != want;
-    }
-    EXPECT_EQ(wrong, 0) << "icon pixels differ from icon 32512";
+    Image shownIcon(32, 32);
+    for (int i = 0; i < 32 * 32; ++i)
+        shownIcon.pixels[i] = static_cast<uint32_t>(shown[2 + i]);
+    EXPECT_EQ(IconDifferences(icon, shownIcon), 0) << "icon pixels differ from icon 32512";
 
     int srcY = -1;
     Image capture;

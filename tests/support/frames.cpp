@@ -180,6 +180,18 @@ Image ShippedIcon()
     return icon;
 }
 
+long IconDifferences(const Image& icon, const Image& shown)
+{
+    if (icon.width != shown.width || icon.height != shown.height)
+        return -1;
+    long wrong = 0;
+    for (size_t i = 0; i < icon.pixels.size(); ++i) {
+        uint32_t want = icon.pixels[i], got = shown.pixels[i];
+        wrong += (want >> 24) == 0 ? (got >> 24) != 0 : got != want;
+    }
+    return wrong;
+}
+
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels)
 {
     const unsigned char* data = nullptr;

@@ -46,6 +46,10 @@ int NearestSrcY(const Pictures& pictures, const Image& capture);
 // Icon group 32512's first image as 0xAARRGGBB: alpha 0 where its AND mask is set; empty when missing.
 Image ShippedIcon();
 
+// The pixels of `shown` (0xAARRGGBB) that are not `icon`'s, where only the alpha of a transparent pixel
+// means anything; -1 when the sizes differ.
+long IconDifferences(const Image& icon, const Image& shown);
+
 // The samples of WAVE resource 105 (the data chunk), empty when missing.
 std::vector<unsigned char> ShippedMusic(int& sampleRate, int& channels);
 

@@ -73,12 +73,8 @@ int Icon(int argc, char** argv)
         std::printf("icon 32512 is %dx%d, the page's %dx%d\n", icon.width, icon.height, shown.width, shown.height);
         return 1;
     }
-    int wrong = 0;
-    for (size_t i = 0; i < icon.pixels.size(); ++i) {
-        uint32_t want = icon.pixels[i], got = shown.pixels[i];
-        wrong += (want >> 24) == 0 ? (got >> 24) != 0 : got != want;
-    }
-    std::printf("%d pixels differ from icon 32512\n", wrong);
+    long wrong = support::IconDifferences(icon, shown);
+    std::printf("%ld pixels differ from icon 32512\n", wrong);
     return wrong == 0 ? 0 : 1;
 }
 
