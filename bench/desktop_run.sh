@@ -25,9 +25,9 @@ cmake --build "$build" -j"$(nproc)" --target zorva desktop_probe present_bench >
 work=$(mktemp -d)
 xvfb=""
 prefix=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  [ -n "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+cleanup() {  # a wineserver that has gone already is no failure of the run
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,6 +96,8 @@ if "wine" in programs:
     print(f"native + X below Wine + X at: {', '.join(below) or 'no size'}")
 first = open(f"{work}/native-{sizes[0]}-1.txt").read()
 print("".join(line + "\n" for line in first.splitlines() if line.startswith(("first", "peak"))), end="")
+largest = open(f"{work}/native-{sizes[-1]}-1.txt").read()
+print("".join(f"at {sizes[-1]}, {line}\n" for line in largest.splitlines() if line.startswith("peak")), end="")
 PY
 
 echo
