@@ -21,21 +21,6 @@ const Pictures& Shipped()
     return pictures;
 }
 
-// The scroll offset whose frame `capture` shows within `tolerance` per channel, or -1. The first row sorts
-// out the candidates before whole frames are composed.
-int NearSrcY(const Image& capture, int tolerance)
-{
-    Image row(capture.width, 1);
-    std::copy(capture.pixels.begin(), capture.pixels.begin() + capture.width, row.pixels.begin());
-    for (int srcY = 0; srcY <= 716; ++srcY) {
-        if (CountDifferences(ComposeFrame(Shipped(), srcY, capture.width, 1), row, tolerance) != 0)
-            continue;
-        if (CountDifferences(ComposeFrame(Shipped(), srcY, capture.width, capture.height), capture, tolerance) == 0)
-            return srcY;
-    }
-    return -1;
-}
-
 struct Depth {
     int bits;
     int tolerance;  // half a step of the screen's coarsest channel, in 8-bit units
@@ -81,7 +66,7 @@ TEST_P(DepthTest, ShowsTheFramesInTheScreensColours)
     long until = NowMs() + 3000;
     while (srcY < 0 && NowMs() < until) {
         capture = run_.x->Capture(run_.window);
-        srcY = capture.Empty() ? -1 : NearSrcY(capture, depth.tolerance);
+        srcY = capture.Empty() ? -1 : MatchingSrcY(Shipped(), capture, depth.tolerance);
         SleepMs(srcY < 0 ? 40 : 0);
     }
     if (srcY < 0 && !capture.Empty()) {

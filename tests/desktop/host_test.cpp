@@ -246,9 +246,12 @@ TEST_F(HostTest, UncoveringAndTheCloseRequestReachTheLayer)
     while (Next(event, 200)) {
     }
 
-    // Another window over ours, then gone: ours is uncovered.
+    // Another window over a part of ours, then gone: that part, in client coordinates, is what was exposed
+    // (in one rectangle or several).
+    int left, top, width, height;
+    xvfb_->Geometry(x, left, top, width, height);
     ::Display* display = xvfb_->X();
-    ::Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 300, 0, 0, 0);
+    ::Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), left + 50, top + 40, 100, 80, 0, 0, 0);
     XMapRaised(display, cover);
     XSync(display, False);
     desktop::SleepMs(50);
@@ -256,6 +259,20 @@ TEST_F(HostTest, UncoveringAndTheCloseRequestReachTheLayer)
     XSync(display, False);
     ASSERT_TRUE(NextOf(host::EventKind::Exposed, event, 2000));
     EXPECT_EQ(event.window, id);
+    int x0 = event.area.x, y0 = event.area.y, x1 = x0 + event.area.width, y1 = y0 + event.area.height;
+    long pixels = static_cast<long>(event.area.width) * event.area.height;
+    while (NextOf(host::EventKind::Exposed, event, 200)) {
+        x0 = std::min(x0, event.area.x);
+        y0 = std::min(y0, event.area.y);
+        x1 = std::max(x1, event.area.x + event.area.width);
+        y1 = std::max(y1, event.area.y + event.area.height);
+        pixels += static_cast<long>(event.area.width) * event.area.height;
+    }
+    EXPECT_EQ(x0, 50);
+    EXPECT_EQ(y0, 40);
+    EXPECT_EQ(x1, 150);
+    EXPECT_EQ(y1, 120);
+    EXPECT_EQ(pixels, 100 * 80) << "the exposed parts overlap or leave holes";
 
     xvfb_->RequestClose(x);
     ASSERT_TRUE(NextOf(host::EventKind::CloseRequested, event, 2000));

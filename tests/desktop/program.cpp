@@ -62,6 +62,28 @@ void Start(ProgramRun& run, const std::string& path, std::vector<std::string> en
     return ::testing::AssertionSuccess() << moved << " ticks in " << secondFound - firstSearch << " ms";
 }
 
+int MatchingSrcY(const Pictures& pictures, const Image& capture, int tolerance, const Area& ignored)
+{
+    auto near = [tolerance](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            int difference = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+            if (difference > tolerance || difference < -tolerance)
+                return false;
+        }
+        return true;
+    };
+    for (int srcY = 716; srcY >= 0; --srcY) {
+        bool same = true;
+        for (int y = 0; y < capture.height && same; ++y) {
+            for (int x = 0; x < capture.width && same; ++x)
+                same = ignored.Holds(x, y) || near(capture.At(x, y), FramePixel(pictures, srcY, x, y));
+        }
+        if (same)
+            return srcY;
+    }
+    return -1;
+}
+
 ::testing::AssertionResult ClosesWithCodeZero(ProgramRun& run, int timeoutMs)
 {
     run.x->RequestClose(run.window);

@@ -38,6 +38,16 @@ constexpr int kTickMs = 100;
 // second search's start (a busy machine may make ticks late, never early). The wall clock is the judge.
 ::testing::AssertionResult TicksAtTheTimersRate(const ProgramRun& run, const Pictures& pictures, int gapMs);
 
+// A part of a capture, in its pixels.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// The scroll offset whose frame `capture` shows within `tolerance` per channel everywhere but in `ignored`,
+// or -1.
+int MatchingSrcY(const Pictures& pictures, const Image& capture, int tolerance, const Area& ignored = {});
+
 // Asks the window to close as a window manager does; success when the program then ends with code 0
 // within `timeoutMs`. The default leaves room for a sanitized build's leak check at exit, which takes
 // seconds on a busy machine; a program that does not close at all still fails.

@@ -1,11 +1,10 @@
-// The SDL host's wait and its events: SDL's window events become the layer's ClientSized, Exposed and
-// CloseRequested; a dialog's own events are handled here and surface only as DialogAnswered.
-//
-// The wait sleeps in SDL_WaitEventTimeout, which on X11 blocks on the display connection, so an idle
-// program costs nothing between its timer deadlines.
+// The SDL host's events: SDL's window events become the layer's ClientSized, Exposed and CloseRequested,
+// queued for WaitEvent (host.cpp); a dialog's own events are handled here and surface only as
+// DialogAnswered. On X11 an expose names its rectangle: SDL's window event does not, so the X event itself
+// is read from SDL's system-window-manager events.
 #include "host/sdl/sdl_host.h"
 
-#include <climits>
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -36,10 +35,27 @@ void PlacementChanged(host::WindowId id, sdlhost::Window& window, host::Placemen
     ReportSize(id, window);
 }
 
+// An X11 Expose names the part of the window it uncovered.
+void ExposedOnX11(const SDL_SysWMmsg& message)
+{
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != Expose)
+        return;
+    const XExposeEvent& expose = message.msg.x11.event.xexpose;
+    host::WindowId id = sdlhost::FindWindowOfX11(expose.window);
+    if (id == 0)
+        return;
+    host::Event event{host::EventKind::Exposed, id, 0, 0, 0, sdlhost::FindWindow(id)->placement};
+    event.area = host::Rect{expose.x, expose.y, expose.width, expose.height};
+    sdlhost::QueueEvent(event);
+}
+
 void Translate(const SDL_Event& event)
 {
     Uint32 sdlId = 0;
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        ExposedOnX11(*event.syswm.msg);
+        return;
     case SDL_WINDOWEVENT:
         sdlId = event.window.windowID;
         break;
@@ -75,7 +91,9 @@ void Translate(const SDL_Event& event)
         PlacementChanged(sdlId, *window, host::Placement::Normal);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        sdlhost::QueueEvent(host::Event{host::EventKind::Exposed, sdlId, 0, 0, 0, window->placement});
+        // On X11 the Expose itself came first, with its rectangle; elsewhere all of it was lost.
+        if (window->x11Window == 0)
+            sdlhost::QueueEvent(host::Event{host::EventKind::Exposed, sdlId, 0, 0, 0, window->placement});
         break;
     case SDL_WINDOWEVENT_CLOSE:
         sdlhost::QueueEvent(host::Event{host::EventKind::CloseRequested, sdlId, 0, 0, 0, window->placement});
@@ -94,38 +112,18 @@ void QueueEvent(const host::Event& event)
     g_pending.push_back(event);
 }
 
-}  // namespace sdlhost
-
-namespace host {
-
-bool WaitEvent(uint64_t deadline, Event& event)
+bool NextQueuedEvent(host::Event& event)
 {
-    for (;;) {
-        if (!g_pending.empty()) {
-            event = g_pending.front();
-            g_pending.pop_front();
-            return true;
-        }
-        SDL_Event sdlEvent;
-        int got = 0;
-        if (deadline == kNoDeadline) {
-            got = SDL_WaitEvent(&sdlEvent);
-            if (!got)
-                return false;  // SDL's events are gone; there is nothing left to wait for
-        } else {
-            uint64_t now = Now();
-            if (now >= deadline) {
-                if (!SDL_PollEvent(&sdlEvent))
-                    return false;
-                got = 1;
-            } else {
-                uint64_t wait = deadline - now;
-                got = SDL_WaitEventTimeout(&sdlEvent, wait > INT_MAX ? INT_MAX : static_cast<int>(wait));
-            }
-        }
-        if (got)
-            Translate(sdlEvent);
-    }
+    if (g_pending.empty())
+        return false;
+    event = g_pending.front();
+    g_pending.pop_front();
+    return true;
 }
 
-}  // namespace host
+void TranslateEvent(const SDL_Event& event)
+{
+    Translate(event);
+}
+
+}  // namespace sdlhost

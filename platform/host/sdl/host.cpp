@@ -1,20 +1,21 @@
 // The SDL2 host: the shipped Linux program's windows, clock, dialog and sound (see host/host.h).
 //
-// Provides: Open, Now and ScreenSize here; windows.cpp (windows, surfaces, presentation), events.cpp (the
-// wait and SDL's events as the layer's), dialog*.cpp and font*.cpp (the message box, drawn by us in the
+// Provides: Open, Now, WaitEvent and ScreenSize here; windows.cpp (windows, surfaces, presentation),
+// events.cpp (SDL's events as the layer's), dialog*.cpp and font*.cpp (the message box, drawn by us in the
 // desktop's face), audio.cpp (the sound device, kept by a thread of its own), x11_errors.cpp (an SDL
 // wake-up race on X11 kept from ending the process), x11_frame.cpp and wayland_frame.cpp (the window's
 // frame on each). Depends on SDL2, SDL2_ttf, fontconfig, Xlib with its shared-memory extension and
 // libwayland-client. It presents through memory private to the user and the display, never a GL texture
-// (on X11 shared memory, on Wayland wl_shm buffers). Limits: one
-// display (the first); no input reaches the program but the frame's own actions and the dialog's answer; a
-// window manager decides whether minimise and maximise happen at all, and with none they do not.
+// (on X11 shared memory, on Wayland wl_shm buffers). Limits: one display (the first); no input reaches the
+// program but the frame's own actions and the dialog's answer; a window manager decides whether minimise
+// and maximise happen at all, and with none they do not.
 #include "host/sdl/sdl_host.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,6 +135,8 @@ bool Open(std::string& reason)
     SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
     SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
     sdlhost::TolerateLateWakeupsOnX11();
+    // X11's exposes name their rectangles only in the X events themselves.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // The program takes no typed text; without this SDL keeps an input method open for every window.
     SDL_StopTextInput();
     g_openedAt = SDL_GetTicks64();
@@ -151,6 +154,35 @@ void ScreenSize(int& width, int& height)
     SDL_GetDisplayBounds(0, &bounds);
     width = bounds.w;
     height = bounds.h;
+}
+
+// The wait sleeps in SDL_WaitEventTimeout, which on X11 and Wayland blocks on the display connection, so an
+// idle program costs nothing between its timer deadlines.
+bool WaitEvent(uint64_t deadline, Event& event)
+{
+    for (;;) {
+        if (sdlhost::NextQueuedEvent(event))
+            return true;
+        SDL_Event sdlEvent;
+        int got = 0;
+        if (deadline == kNoDeadline) {
+            got = SDL_WaitEvent(&sdlEvent);
+            if (!got)
+                return false;  // SDL's events are gone; there is nothing left to wait for
+        } else {
+            uint64_t now = Now();
+            if (now >= deadline) {
+                if (!SDL_PollEvent(&sdlEvent))
+                    return false;
+                got = 1;
+            } else {
+                uint64_t wait = deadline - now;
+                got = SDL_WaitEventTimeout(&sdlEvent, wait > INT_MAX ? INT_MAX : static_cast<int>(wait));
+            }
+        }
+        if (got)
+            sdlhost::TranslateEvent(sdlEvent);
+    }
 }
 
 }  // namespace host

@@ -27,6 +27,7 @@ struct Frame {
 
 struct Window {
     SDL_Window* sdl = nullptr;
+    unsigned long x11Window = 0;  // on X11, the X window of its client area, whose exposes name their part
     // What the layer was last told, so that SDL's pairs of size events become one ClientSized.
     int reportedWidth = 0;
     int reportedHeight = 0;
@@ -55,6 +56,7 @@ struct Dialog {
 };
 
 Window* FindWindow(host::WindowId id);
+host::WindowId FindWindowOfX11(unsigned long x11Window);  // 0: none of ours
 Dialog* FindDialog(host::DialogId id);
 
 // On X11, gives the window the dialog type before it is first shown; elsewhere does nothing.
@@ -68,7 +70,10 @@ void DialogEvent(host::DialogId id, const SDL_Event& event);
 // SDL can convert to.
 void CopyToSurface(const uint32_t* pixels, int pitch, const SDL_Rect& area, SDL_Surface* surface);
 
+// events.cpp: the layer's events made from SDL's, in order.
 void QueueEvent(const host::Event& event);
+bool NextQueuedEvent(host::Event& event);
+void TranslateEvent(const SDL_Event& event);
 
 // The frame of `sdl` for the display system SDL runs on (windows.cpp); null where it has none of ours or
 // none can be made.

@@ -6,6 +6,8 @@
 // converts.
 #include "host/sdl/sdl_host.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -41,6 +43,15 @@ std::unique_ptr<Frame> MakeFrame(SDL_Window* sdl, int width, int height)
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0)
         return MakeWaylandFrame(sdl, width, height);
     return nullptr;
+}
+
+host::WindowId FindWindowOfX11(unsigned long x11Window)
+{
+    for (auto& [id, window] : g_windows) {
+        if (window.x11Window == x11Window)
+            return id;
+    }
+    return 0;
 }
 
 Window* FindWindow(host::WindowId id)
@@ -98,6 +109,10 @@ WindowId CreateWindow(const WindowDesc& desc, std::string& reason)
     WindowId id = SDL_GetWindowID(sdl);
     sdlhost::Window& window = g_windows[id];
     window.sdl = sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+        window.x11Window = info.info.x11.window;
     window.placement = desc.placement;
     window.reportedWidth = desc.placement == Placement::Minimized ? 0 : desc.clientWidth;
     window.reportedHeight = desc.placement == Placement::Minimized ? 0 : desc.clientHeight;
