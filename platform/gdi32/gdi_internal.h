@@ -32,6 +32,8 @@ void GdiDeleteSurfaceDC(HDC hdc);
 // not positive or cannot be allocated.
 HBITMAP GdiCreateBitmap(int width, int height, int bitsPerPixel);
 
+// A bitmap's pixels for the caller to read or write (a decoder filling them, a test reading them): what
+// gdi32 kept pending on them is carried out first. False for the stock bitmap and for what is no bitmap.
 bool GdiBitmapBits(HBITMAP hbm, GdiPixels& out);
 
 // Decodes a packed DIB (BITMAPINFOHEADER, colour table, rows) into a bitmap in the display's form; a
