@@ -90,7 +90,7 @@ TEST(SoundServerTest, MusicIsGaplessFromItsFirstSampleAtStartAndAfterTheServerRe
     long off = (backFrame - expected + loop + loop / 2) % loop - loop / 2;
     std::printf("after the restart the music is %ld ms from where the loop would be\n", off * 1000 / rate);
     // What the new device holds makes it a little late, and the recorder's timing is loose.
-    EXPECT_LT(std::abs(off), rate / 2) << "the loop is " << off * 1000 / rate << " ms from where it would be";
+    EXPECT_LT(std::abs(off), rate * 3 / 10) << "the loop is " << off * 1000 / rate << " ms from where it would be";
 
     ASSERT_TRUE(ClosesWithCodeZero(run)) << "stderr: " << run.program->Stderr();
     std::string error = run.program->Stderr();

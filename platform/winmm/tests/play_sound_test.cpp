@@ -89,6 +89,16 @@ TEST_F(PlaySound, LoopsSampleExactAcrossTheSeam)
     ASSERT_EQ(heard.size(), 7000u);
     for (size_t i = 0; i < heard.size(); ++i)
         ASSERT_EQ(heard[i], kSound1[i % kSound1.size()]) << "sample " << i;
+
+    // A pull that ends just before, at or just after the seam, and the next one.
+    for (int first : {998, 999, 1000, 1001}) {
+        ASSERT_TRUE(PlaySoundA(MAKEINTRESOURCEA(1), nullptr, kLoop));
+        headless::PullAudio(first);
+        heard = headless::PullAudio(3);
+        for (size_t i = 0; i < heard.size(); ++i)
+            ASSERT_EQ(heard[i], kSound1[(2 * first + i) % kSound1.size()])
+                << "first pull " << first << ", sample " << i;
+    }
 }
 
 TEST_F(PlaySound, ASoundPlayedOnceEndsInSilence)
