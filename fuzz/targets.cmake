@@ -1,5 +1,5 @@
 # The fuzz targets in the test command: fuzz_build makes them with clang in a build folder of their own
-# (the main build is g++), then each runs for a few seconds. Without clang they are skipped.
+# (the main build is g++), then each runs for a few seconds. Without clang they are skipped, saying why.
 set(ZORVA_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the tests")
 set(fuzz_source ${CMAKE_CURRENT_LIST_DIR})
 set(fuzz_binary ${CMAKE_BINARY_DIR}/fuzz-clang)
