@@ -546,12 +546,12 @@ struct Ramp {
     std::atomic<int64_t> frames{0};
 };
 
-// Frame i holds i and -i, wrapping at 16 bits: any loss, repeat or swap shows in the stream.
+// Frame i holds i and -i, wrapping at 16 bits: any loss, repeat or swap shows in the stream (a skip, too).
 void PullRamp(void* context, int16_t* samples, int frames)
 {
     auto* ramp = static_cast<Ramp*>(context);
     int64_t first = ramp->frames.load();
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames && samples != nullptr; ++i) {
         samples[2 * i] = static_cast<int16_t>(first + i);
         samples[2 * i + 1] = static_cast<int16_t>(-(first + i));
     }
