@@ -1,6 +1,7 @@
 // The shipped program on a Wayland compositor, through SDL's Wayland driver: its frames pixel for pixel,
-// maximised by its title bar's button and following the new size, minimised out of sight, its message box
-// when a picture is missing, and closed by its close button with code 0.
+// maximised by its title bar's button and following the new size, minimised out of sight, its title and the
+// desktop entry its icon comes from, its music, its message box when a picture is missing, and closed by
+// its close button with code 0.
 #include "host/sdl/dialog_paint.h"
 #include "program.h"
 #include "weston.h"
@@ -8,10 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 
 #ifndef ZORVA_PROGRAM
 #error "ZORVA_PROGRAM names the shipped program"
+#endif
+#ifndef ZORVA_DESKTOP_ENTRY
+#error "ZORVA_DESKTOP_ENTRY names the installed desktop entry's source"
 #endif
 #ifndef ZORVA_WITHOUT
 #error "ZORVA_WITHOUT names the program built to leave out bitmaps"
@@ -69,10 +78,10 @@ protected:
         pictures_ = ShippedPictures();
     }
 
-    void Launch(std::vector<std::string> argv)
+    void Launch(std::vector<std::string> argv, std::vector<std::string> settings = {"SDL_AUDIODRIVER=none"})
     {
         std::vector<std::string> environment = weston_.ClientEnvironment();
-        environment.push_back("SDL_AUDIODRIVER=none");
+        environment.insert(environment.end(), settings.begin(), settings.end());
         program_ = std::make_unique<Process>(argv, environment, "program");
     }
 
@@ -104,6 +113,54 @@ TEST_F(WaylandTest, ShowsItsFramesFollowsAMaximiseAndClosesWithCodeZero)
 
     Press(weston_, placed, Button::Close);
     EXPECT_TRUE(ExitsWithCodeZero(*program_));
+}
+
+// Wayland has no window icons: a compositor shows the icon of the desktop entry named by the window's
+// application id. The requests as the client library logs them name the entry installed, and the title.
+TEST_F(WaylandTest, NamesItsDesktopEntryForTheIconAndItsTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}, {"SDL_AUDIODRIVER=none", "WAYLAND_DEBUG=client"}));
+    Placed placed;
+    int srcY = -1;
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 10000, placed, srcY, "shown"));
+    Press(weston_, placed, Button::Close);
+    EXPECT_TRUE(ExitsWithCodeZero(*program_));
+    const std::string entry = std::filesystem::path(ZORVA_DESKTOP_ENTRY).stem();
+    const std::string log = program_->Stderr();
+    EXPECT_NE(log.find(".set_app_id(\"" + entry + "\")"), std::string::npos) << "no application id " << entry;
+    EXPECT_NE(log.find(".set_title(\"" + std::string(kProgramTitle) + "\")"), std::string::npos);
+}
+
+// Its music through SDL's disk writer, as on X11: from its first sound on, the data chunk's samples.
+TEST_F(WaylandTest, PlaysItsMusic)
+{
+    int rate = 0, channels = 0;
+    std::vector<unsigned char> music = ShippedMusic(rate, channels);
+    ASSERT_GT(music.size(), 65536u);
+    const std::string file = OutputPath("music.raw");
+    std::filesystem::remove(file);
+    ASSERT_NO_FATAL_FAILURE(Launch({ZORVA_PROGRAM}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file}));
+    Placed placed;
+    int srcY = -1;
+    ASSERT_TRUE(ShowsClient(weston_, pictures_, 10000, placed, srcY, "shown"));
+    std::error_code none;
+    for (long until = NowMs() + 10000; std::filesystem::file_size(file, none) < 65536 * 2 && NowMs() < until;)
+        SleepMs(50);
+    Press(weston_, placed, Button::Close);
+    ASSERT_TRUE(ExitsWithCodeZero(*program_));
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> heard((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0, first = 0;
+    while (start < heard.size() && heard[start] == 0)
+        ++start;
+    while (music[first] == 0)
+        ++first;
+    start -= start % 4;
+    first -= first % 4;
+    ASSERT_GE(heard.size(), start + 65536) << "too little sound written";
+    EXPECT_TRUE(std::equal(music.begin() + static_cast<long>(first), music.begin() + static_cast<long>(first) + 65536,
+                           heard.begin() + static_cast<long>(start)))
+        << "the sound is not the music from its start";
 }
 
 // Minimised, nothing of it is left in the output; the program runs on and ends with its code on SIGTERM.
