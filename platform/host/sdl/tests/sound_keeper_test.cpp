@@ -138,6 +138,21 @@ std::vector<long> Every(long from, long period, int count)
     return times;
 }
 
+// A new stream owes nothing to the last one's outage: its first pull plays its first frame.
+TEST(SoundKeeper, ANewStreamStartsAtItsFirstFrameWhateverTheLastOnesOutage)
+{
+    SoundKeeper keeper;
+    unsigned first = keeper.Want(kRate, At(0));
+    keeper.Opened(first, At(0));
+    keeper.Pull(At(10), kBuffer);
+    keeper.Lost(At(300));
+    keeper.Closed();
+    ASSERT_FALSE(FailingOpens(keeper, 300, 3000).empty());
+    unsigned second = keeper.Want(kRate, At(3000));
+    keeper.Opened(second, At(3010));
+    EXPECT_EQ(Skips(keeper, Every(3500, 256, 5)), std::vector<int64_t>(5, 0));
+}
+
 struct PullCase {
     const char* name;
     std::vector<long> pulls;
