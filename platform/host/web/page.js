@@ -50,8 +50,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // The wait's timer runs in a worker, whose timers a browser does not slow down while the page is hidden,
-    // so a hidden page ticks on as a minimised window does. Each arming has a number, and only the latest
-    // one's wake counts.
+    // so a hidden page ticks on as a minimised window does; a page the browser froze gets its wake when it is
+    // thawed, the worker's message having waited for it. Each arming has a number, and only the latest one's
+    // wake counts.
     worker: null,
     armed: 0,
     deadline: Infinity,
@@ -89,10 +90,6 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         ZorvaPage.worker = null;  // no workers here: the page's own timers, slowed while it is hidden
       }
-      // A page the browser froze lost the wake it was due meanwhile.
-      var again = function() { if (ZorvaPage.wake && ZorvaPage.deadline !== Infinity) ZorvaPage.arm(); };
-      document.addEventListener('resume', again);
-      window.addEventListener('pageshow', again);
     },
 
     // Says once, in the page, what is wrong with the sound; "" hides the note.

@@ -5,6 +5,8 @@
 // per-pixel JavaScript and a tick uploads only what changed.
 #include "host/web/page.h"
 
+#include <wasm_simd128.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -32,10 +34,18 @@ void Resize(int width, int height)
     g_window.rgba.assign(pixels, 0);
 }
 
-// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian).
+// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian), four pixels at a time.
 void Convert(const uint32_t* xrgb, uint32_t* rgba, int count)
 {
-    for (int x = 0; x < count; ++x) {
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        v128_t p = wasm_v128_load(xrgb + x);
+        wasm_v128_store(
+            rgba + x,
+            wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque));
+    }
+    for (; x < count; ++x) {
         uint32_t p = xrgb[x];
         rgba[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
