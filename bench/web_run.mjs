@@ -1,36 +1,57 @@
 // The page measured from outside, in headless chromium on a loopback server:
-//   node bench/web_run.mjs [build/web]
-// - the first frame after navigation start, in 10 fresh loads: the first present (the class's white) and the
-//   first tick's frame, when each reached the canvas;
-// - the renderer process's CPU over 10 s while animating at the initial size, beside the floor of the same
-//   run: a page that only puts a frame of the same size on a canvas ten times a second;
+//   node bench/web_run.mjs [build/web] [rounds]
+// - the first composed frame after navigation start in 10 cold loads (a fresh browser each, so nothing is
+//   cached): when the first put that is not the class's white reached the canvas, checked by the frame
+//   oracle to be a composed frame; and the first present (the white) beside it;
+// - the renderer processes' CPU over 10 s while the page animates with sound, at 692x689 and 1920x1080,
+//   beside the floor at the same size: a bare page that puts one frame of that size with putImageData ten
+//   times a second on the same canvas settings. The machine may be shared, so the four are measured in
+//   interleaved rounds (page and floor back to back at each size, the order turned each round), and each
+//   round's ratio is reported with the median;
 // - zorva.wasm and zorva.js compressed, as a server would send them.
+// The goals: the first composed frame within 250 ms in 10 of 10 loads; the page at most 2.0 times the floor
+// at 692x689 and 2.5 times at 1920x1080.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 const build = path.resolve(process.argv[2] || 'build/web');
+const rounds = Number(process.argv[3] || 3);
 process.env.ZORVA_WEB_DIR = build;
 process.env.ZORVA_CHROMIUM ||= '/usr/bin/chromium';
-const {launch, serve, sleep} = await import('../tests/web/browser.mjs');
+process.env.ZORVA_ORACLE ||= path.join(build, 'tests/web/web_oracle.js');
+const {launch, oracleFrame, serve, sleep} = await import('../tests/web/browser.mjs');
 
-// When each put reached the page's canvas.
+// When each put reached the page's canvas, and a copy of the canvas after the first that is not white.
 function recordPuts() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.zorvaPuts = [];
-  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-    if (this.canvas.id === 'zorva') window.zorvaPuts.push(performance.now());
-    return put.apply(this, args);
+  window.zorvaFirstComposed = null;
+  CanvasRenderingContext2D.prototype.putImageData = function(image, ...rest) {
+    const result = put.call(this, image, ...rest);
+    if (this.canvas.id !== 'zorva') return result;
+    const at = performance.now();
+    window.zorvaPuts.push(at);
+    if (window.zorvaFirstComposed === null && image.data.some((byte) => byte !== 255)) {
+      const canvas = this.canvas;
+      const bytes = this.getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      window.zorvaFirstComposed = {at, width: canvas.width, height: canvas.height, data: btoa(text)};
+    }
+    return result;
   };
 }
 
-const floorPage = `<!doctype html><canvas id="c" width="692" height="689"></canvas><script>
+const floorPage = (width, height) => `<!doctype html><style>body{margin:0}</style>
+<canvas id="c" width="${width}" height="${height}"></canvas><script>
 const context = document.getElementById('c').getContext('2d', {alpha: false, desynchronized: true});
-const frame = new ImageData(692, 689);
+const frame = new ImageData(${width}, ${height});
 frame.data.fill(200);
 setInterval(() => context.putImageData(frame, 0, 0), 100);
 </script>`;
-fs.writeFileSync(path.join(build, 'floor.html'), floorPage);
+for (const [width, height] of [[692, 689], [1920, 1080]])
+  fs.writeFileSync(path.join(build, `floor-${width}.html`), floorPage(width, height));
 
 function ticks(pid) {
   const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
@@ -47,48 +68,76 @@ function renderers() {
   });
 }
 
-// Every renderer of the browser: pages of one site share one, and no other page is open.
-async function rendererCpu(browser, url, seconds) {
+// Every renderer of the browser, while only this page is open: percent of one core.
+async function rendererCpu(browser, url, width, height, seconds) {
   const page = await browser.newPage();
-  await page.setViewport({width: 692, height: 689});
+  await page.setViewport({width, height});
   await page.goto(url);
   await sleep(2000);
   const mine = renderers();
   const start = mine.map(ticks);
   const began = Date.now();
   await sleep(seconds * 1000);
-  const used = mine.map(ticks).reduce((sum, t, i) => sum + t - start[i], 0);
+  const used = mine.map((pid) => {
+    try {
+      return ticks(pid);
+    } catch {
+      return 0;
+    }
+  }).reduce((sum, t, i) => sum + Math.max(0, t - start[i]), 0);
   const elapsed = (Date.now() - began) / 1000;
   await page.close();
-  return (100 * used) / 100 / elapsed;  // clock ticks are 1/100 s: percent of one core
+  return used / elapsed;  // clock ticks are 1/100 s
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const server = await serve();
-const browser = await launch();
 try {
   const firsts = [];
   for (let i = 0; i < 10; ++i) {
-    const page = await browser.newPage();
-    await page.setViewport({width: 692, height: 689});
-    await page.evaluateOnNewDocument(recordPuts);
-    await page.goto(`${server.url}/zorva.html?load=${i}`);
-    await page.waitForFunction(() => window.zorvaPuts.length >= 2, {timeout: 10000});
-    firsts.push(await page.evaluate(() => window.zorvaPuts.slice(0, 2).map(Math.round)));
-    await page.close();
+    const browser = await launch();
+    try {
+      const page = (await browser.pages())[0] || (await browser.newPage());
+      await page.setViewport({width: 692, height: 689});
+      await page.evaluateOnNewDocument(recordPuts);
+      await page.goto(`${server.url}/zorva.html`);
+      await page.waitForFunction(() => window.zorvaFirstComposed !== null, {timeout: 10000});
+      const {first, puts} = await page.evaluate(() => ({first: window.zorvaFirstComposed, puts: window.zorvaPuts}));
+      const frame = await oracleFrame({width: first.width, height: first.height, rgba: Buffer.from(first.data, 'base64')},
+                                      `bench-first-${i}`);
+      firsts.push({present: Math.round(puts[0]), composed: Math.round(first.at), exact: frame.srcY >= 0});
+    } finally {
+      await browser.close();
+    }
   }
-  console.log('first present, first tick frame (ms after navigation start):',
-              firsts.map(([a, b]) => `${a}/${b}`).join(' '));
-  console.log(`  within 250 ms: ${firsts.filter(([a]) => a <= 250).length} of 10 presents, ` +
-              `${firsts.filter(([, b]) => b <= 250).length} of 10 tick frames`);
+  console.log('cold loads, ms after navigation start: first present / first composed frame');
+  console.log('  ' + firsts.map((f) => `${f.present}/${f.composed}${f.exact ? '' : '(not a composed frame)'}`).join(' '));
+  const within = firsts.filter((f) => f.exact && f.composed <= 250).length;
+  console.log(`  first composed frame within 250 ms: ${within} of 10 (goal 10 of 10: ${within === 10 ? 'met' : 'missed'})`);
 
-  const program = await rendererCpu(browser, `${server.url}/zorva.html`, 10);
-  const floor = await rendererCpu(browser, `${server.url}/floor.html`, 10);
-  console.log(`renderer CPU: page ${program.toFixed(2)} % of one core, floor ${floor.toFixed(2)} %, ` +
-              `ratio ${(program / floor).toFixed(2)}`);
+  const browser = await launch();
+  try {
+    const results = {692: {page: [], floor: []}, 1920: {page: [], floor: []}};
+    for (let round = 0; round < rounds; ++round) {
+      for (const [width, height] of [[692, 689], [1920, 1080]]) {
+        const runs = [['page', `${server.url}/zorva.html`], ['floor', `${server.url}/floor-${width}.html`]];
+        if (round % 2) runs.reverse();
+        for (const [name, url] of runs) results[width][name].push(await rendererCpu(browser, url, width, height, 10));
+      }
+    }
+    for (const [width, size, goal] of [[692, '692x689', 2.0], [1920, '1920x1080', 2.5]]) {
+      const {page, floor} = results[width];
+      const ratios = page.map((p, i) => p / floor[i]);
+      console.log(`renderer CPU at ${size}, % of one core, by round: page ${page.map((p) => p.toFixed(2)).join(' ')}, ` +
+                  `floor ${floor.map((f) => f.toFixed(2)).join(' ')}; ratio ${ratios.map((r) => r.toFixed(2)).join(' ')}, ` +
+                  `median ${median(ratios).toFixed(2)} (goal at most ${goal}: ${median(ratios) <= goal ? 'met' : 'missed'})`);
+    }
+  } finally {
+    await browser.close();
+  }
 } finally {
-  await browser.close();
   server.close();
-  fs.rmSync(path.join(build, 'floor.html'), {force: true});
+  for (const width of [692, 1920]) fs.rmSync(path.join(build, `floor-${width}.html`), {force: true});
 }
 
 let gzip = 0, brotli = 0, raw = 0;

@@ -220,7 +220,7 @@ export function recordOutput() {
     if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
     let tap = taps.get(target);
     if (!tap) {
-      tap = target.context.createScriptProcessor(4096, 2, 1);
+      tap = target.context.createScriptProcessor(16384, 2, 1);  // long: a busy page loses nothing
       tap.channelCountMode = 'explicit';
       tap.onaudioprocess = (event) => {
         const input = event.inputBuffer;

@@ -29,7 +29,7 @@ function assertHeardFrom(samples, from, seconds) {
 
 async function untilHeard(page, seconds) {
   await page.waitForFunction((n) => window.zorvaHeard.chunks.flat().length >= n, {timeout: 15000},
-                             (seconds + 0.6) * music.rate * music.channels);
+                             (seconds + 0.2) * music.rate * music.channels);
 }
 
 test('the output plays the data chunk from its start, and the pull wraps to it at the end', async () => {
