@@ -70,17 +70,12 @@ Audio& TheAudio()
     return *audio;
 }
 
-void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
+// The buffer's frames, or silence when the keeper says so.
+void FillBuffer(Audio& audio, Uint8* bytes, int length)
 {
-    auto& audio = *static_cast<Audio*>(userdata);
-    std::lock_guard<std::mutex> guard(audio.lock);
     Stream& stream = audio.stream;
-    if (!audio.keeper.Plays()) {
-        std::memset(bytes, 0, static_cast<size_t>(length));
-        return;
-    }
-    int frames = length / static_cast<int>(sizeof(int16_t) * stream.channels);
-    int64_t missed = audio.keeper.Pull(Clock::now(), frames);
+    int frames = audio.keeper.Plays() ? length / static_cast<int>(sizeof(int16_t) * stream.channels) : 0;
+    int64_t missed = frames > 0 ? audio.keeper.Pull(Clock::now(), frames) : SoundKeeper::kSilence;
     if (missed == SoundKeeper::kSilence) {
         std::memset(bytes, 0, static_cast<size_t>(length));
         return;
@@ -91,6 +86,13 @@ void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
         missed -= skip;
     }
     stream.pull(stream.context, reinterpret_cast<int16_t*>(bytes), frames);
+}
+
+void SDLCALL Fill(void* userdata, Uint8* bytes, int length)
+{
+    auto& audio = *static_cast<Audio*>(userdata);
+    std::lock_guard<std::mutex> guard(audio.lock);
+    FillBuffer(audio, bytes, length);
     audio.lastFill = Clock::now();
 }
 
