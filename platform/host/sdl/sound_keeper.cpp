@@ -9,7 +9,6 @@ unsigned SoundKeeper::Want(int sampleRate, Time now)
 {
     ++generation_;
     sampleRate_ = sampleRate;
-    wantedAt_ = now;
     retry_ = kFirstRetry;
     retryAt_ = now;
     clockFrom_ = now;

@@ -61,7 +61,6 @@ private:
 
     unsigned generation_ = 0;
     int sampleRate_ = 0;
-    Time wantedAt_{};
     Duration retry_ = kFirstRetry;
     Time retryAt_{};
     bool device_ = false;
