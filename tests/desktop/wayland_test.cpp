@@ -82,6 +82,10 @@ protected:
     {
         std::vector<std::string> environment = weston_.ClientEnvironment();
         environment.insert(environment.end(), settings.begin(), settings.end());
+        // Under the sanitizers, no leak check here: on Wayland SDL loads libdecor and its drawing plugin and
+        // unloads them before the check, which then cannot name or suppress what they keep for the process's
+        // life. The same program is leak-checked on X11 by the other desktop tests.
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
         program_ = std::make_unique<Process>(argv, environment, "program");
     }
 
