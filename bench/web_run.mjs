@@ -58,10 +58,19 @@ function ticks(pid) {
   return Number(fields[11]) + Number(fields[12]);  // utime + stime
 }
 
-function renderers() {
+function parent(pid) {
+  return Number(fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
+}
+
+// The renderers of this browser only: the machine may be running other browsers.
+function renderers(browser) {
+  const root = browser.process().pid;
   return fs.readdirSync('/proc').filter((pid) => /^\d+$/.test(pid)).filter((pid) => {
     try {
-      return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) return false;
+      for (let up = parent(pid); up > 1; up = parent(up))
+        if (up === root) return true;
+      return false;
     } catch {
       return false;
     }
@@ -74,7 +83,7 @@ async function rendererCpu(browser, url, width, height, seconds) {
   await page.setViewport({width, height});
   await page.goto(url);
   await sleep(2000);
-  const mine = renderers();
+  const mine = renderers(browser);
   const start = mine.map(ticks);
   const began = Date.now();
   await sleep(seconds * 1000);
