@@ -124,8 +124,9 @@ bool OnWayland(const std::string& shipped, const std::string& without, const std
     if (boxX < 0)
         return false;
     // The title bar comes a moment after the client area.
-    SleepMs(500);
-    output = weston.Output();
+    for (long until = NowMs() + 3000;
+         output.At(boxX + 4, std::max(boxY - 12, 0)) == Weston::kBackground && NowMs() < until; SleepMs(40))
+        output = weston.Output();
     // The title bar above the client area, and the shadow around both.
     constexpr int kTitle = 24, kShadow = 24;
     bool saved = WritePng(Crop(output, boxX - kShadow, boxY - kTitle - kShadow, layout.width + 2 * kShadow,

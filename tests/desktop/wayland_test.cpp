@@ -221,6 +221,12 @@ TEST_F(WaylandTest, MissingSpriteShowsTheMessageBoxThenTheWindow)
         WritePng(output, OutputPath("box-output.png"));
     ASSERT_GE(boxX, 0) << "no message box drawn as on X11 (output saved); stderr: " << program_->Stderr();
 
+    // Its title bar, drawn by the decorations above it, shows although the box draws nothing more.
+    bool titled = false;
+    for (long until = NowMs() + 3000; !titled && NowMs() < until; SleepMs(40))
+        titled = weston_.Output().At(boxX + 4, std::max(boxY - 12, 0)) != Weston::kBackground;
+    EXPECT_TRUE(titled) << "no title bar above the box";
+
     weston_.Click(boxX + layout.buttonX + layout.buttonWidth / 2, boxY + layout.buttonY + layout.buttonHeight / 2);
     pictures_.sprite = Image();
     Placed placed;

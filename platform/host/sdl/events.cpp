@@ -70,6 +70,10 @@ void Translate(const SDL_Event& event)
     default:
         return;
     }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (sdlhost::Frame* frame = sdlhost::FrameOf(sdlId))
+            frame->Refresh();
+    }
     if (sdlhost::FindDialog(sdlId) != nullptr) {
         sdlhost::DialogEvent(sdlId, event);
         return;

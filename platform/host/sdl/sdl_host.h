@@ -23,6 +23,9 @@ struct Frame {
     virtual host::Surface Pixels() = 0;
     // Puts `area`, which lies inside the frame, on screen.
     virtual void Present(const SDL_Rect& area) = 0;
+    // After a change of the window's state that SDL handled (a configure on Wayland): what the display
+    // holds for the window is shown again, with whatever SDL and its decorations changed.
+    virtual void Refresh() {}
 };
 
 struct Window {
@@ -57,6 +60,8 @@ struct Dialog {
 
 Window* FindWindow(host::WindowId id);
 host::WindowId FindWindowOfX11(unsigned long x11Window);  // 0: none of ours
+// The frame of the window or dialog `id`; null when it has none.
+Frame* FrameOf(Uint32 id);
 Dialog* FindDialog(host::DialogId id);
 
 // On X11, gives the window the dialog type before it is first shown; elsewhere does nothing.

@@ -45,6 +45,7 @@ public:
     bool Make(int width, int height);
     host::Surface Pixels() override { return host::Surface{shadow_.data(), width_, height_, width_ * 4}; }
     void Present(const SDL_Rect& area) override;
+    void Refresh() override;
 
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void GlobalRemoved(void*, wl_registry*, uint32_t) {}
@@ -71,7 +72,8 @@ private:
     int width_ = 0, height_ = 0;
     std::array<Buffer, kBuffers> buffers_{};
     std::vector<uint32_t> shadow_;
-    SDL_Rect late_{};  // drawn but not yet shown, for want of a free buffer
+    SDL_Rect late_{};     // drawn but not yet shown, for want of a free buffer
+    bool shown_ = false;  // a buffer has been attached
 };
 
 const wl_registry_listener kRegistryListener{WaylandFrame::Global, WaylandFrame::GlobalRemoved};
@@ -202,10 +204,22 @@ void WaylandFrame::Present(const SDL_Rect& area)
     buffer->missed = SDL_Rect{};
     buffer->busy = true;
     wl_surface_attach(surface_, buffer->buffer, 0, 0);
+    shown_ = true;
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
         wl_surface_damage_buffer(surface_, changed.x, changed.y, changed.w, changed.h);
     else
         wl_surface_damage(surface_, changed.x, changed.y, changed.w, changed.h);
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+}
+
+// Decorations are subsurfaces whose new state, and the acknowledged configure, take effect only with a
+// commit of the window's own surface: a window that draws nothing more (the message box) would keep its
+// title bar unseen.
+void WaylandFrame::Refresh()
+{
+    if (!shown_)
+        return;
     wl_surface_commit(surface_);
     wl_display_flush(display_);
 }

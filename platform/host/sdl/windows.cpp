@@ -54,6 +54,15 @@ host::WindowId FindWindowOfX11(unsigned long x11Window)
     return 0;
 }
 
+Frame* FrameOf(Uint32 id)
+{
+    if (Window* window = FindWindow(id))
+        return window->frame.get();
+    if (Dialog* dialog = FindDialog(id))
+        return dialog->frame.get();
+    return nullptr;
+}
+
 Window* FindWindow(host::WindowId id)
 {
     auto found = g_windows.find(id);
