@@ -106,6 +106,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVA_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# On a Wayland desktop whose compositor draws no frames, libdecor's plugin gives the window its title bar.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program: a figure, cut out by a mask, stands at the window's
 top-left while the background slides down one pixel every tenth of a second,
