@@ -190,8 +190,10 @@ TEST(SoundKeeper, ALateOrSlowDeviceGetsEveryFrame)
 
 struct OutageCase {
     const char* name;
-    bool lost;         // a device went away after ten pulls; else there was none from the start
+    bool lost;         // a device went away after its pulls; else there was none from the start
     long openAfterMs;  // from the start, or from when the lost device ran out of what it had
+    long firstPullMs = 100;
+    int pulls = 10;
 };
 
 // After a real outage the device's first buffer is silence, and its next pull (once it plays, 1.2 s later
@@ -202,6 +204,8 @@ TEST(SoundKeeper, AfterAnOutageThePullSkipsWhatNobodyHeard)
         {"no device for its first 1.7 s", false, 1700},
         {"lost, back 2 s later", true, 2000},
         {"lost, back at the first retry", true, 450},
+        // The clock starts at the first pull, however late: nobody heard the music before it.
+        {"lost after one pull made 1.5 s late", true, 450, 1500, 1},
     };
     for (const OutageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +214,8 @@ TEST(SoundKeeper, AfterAnOutageThePullSkipsWhatNobodyHeard)
         long silentFrom = 0;
         if (c.lost) {
             keeper.Opened(generation, At(0));
-            std::vector<long> pulls = Every(100, 256, 10);
-            ASSERT_EQ(Skips(keeper, pulls), std::vector<int64_t>(10, 0));
+            std::vector<long> pulls = Every(c.firstPullMs, 256, c.pulls);
+            ASSERT_EQ(Skips(keeper, pulls), std::vector<int64_t>(pulls.size(), 0));
             silentFrom = pulls.back() + 256;    // the device played what it had until then
             keeper.Lost(At(silentFrom + 200));  // noticed a little later, at the next look
             Time until;
