@@ -402,7 +402,7 @@ TEST_F(HostTest, WaitSleepsUntilTheDeadline)
     EXPECT_LT(CpuSeconds() - cpuBefore, 0.1);
 }
 
-enum class Answer { ClickOk, Enter, Space, Escape, CloseButton };
+enum class Answer { ClickOk, Enter, KeypadEnter, Space, Escape, CloseButton };
 
 class HostDialogTest : public HostTest, public ::testing::WithParamInterface<Answer> {};
 
@@ -458,6 +458,9 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
     case Answer::Enter:
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "Return"});
         break;
+    case Answer::KeypadEnter:
+        desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "key", "KP_Enter"});
+        break;
     case Answer::Space:
         // The button clicks when the key comes up, not when it goes down.
         desktop::RunWithDisplay(xvfb_->Name(), {"xdotool", "windowfocus", "--sync", id, "keydown", "space"});
@@ -480,13 +483,13 @@ TEST_P(HostDialogTest, DialogShowsItsTextAndIsAnswered)
 
 std::string AnswerName(const ::testing::TestParamInfo<Answer>& info)
 {
-    static const char* const names[] = {"ClickOk", "Enter", "Space", "Escape", "CloseButton"};
+    static const char* const names[] = {"ClickOk", "Enter", "KeypadEnter", "Space", "Escape", "CloseButton"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostDialogTest,
-                         ::testing::Values(Answer::ClickOk, Answer::Enter, Answer::Space, Answer::Escape,
-                                           Answer::CloseButton),
+                         ::testing::Values(Answer::ClickOk, Answer::Enter, Answer::KeypadEnter, Answer::Space,
+                                           Answer::Escape, Answer::CloseButton),
                          AnswerName);
 
 // The place of `window` in the window manager's stacking order, bottom first; -1 when it is not there.
