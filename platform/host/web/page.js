@@ -107,13 +107,13 @@ mergeInto(LibraryManager.library, {
       var audio = ZorvaPage.audio;
       if (!audio || !audio.context || audio.context.state !== 'running') return;
       var context = audio.context;
-      var lead = 0.05;
-      if (audio.queued === 0 || audio.next < context.currentTime + 0.01) {
+      var lead = 0.1;
+      var rebase = audio.queued === 0 || audio.next < context.currentTime + 0.01;
+      if (rebase) {
         // Starting, or the queue ran dry. The music's clock runs from when it is first heard, or from when the
         // context was made where the browser wanted a click first; what nobody heard since is skipped.
         var heardAt = performance.now() + lead * 1000;
         if (audio.origin === null) audio.origin = audio.asked ? audio.madeAt : heardAt;
-        audio.next = Math.ceil((context.currentTime + lead) * audio.rate) / audio.rate;
         var missed = Math.floor((heardAt - audio.origin) * audio.rate / 1000) - audio.pulled;
         if (missed > 0) {
           _zorva_web_skip(missed);
@@ -130,6 +130,12 @@ mergeInto(LibraryManager.library, {
         for (var c = 0; c < audio.channels; ++c) {
           var to = buffer.getChannelData(c);
           for (var i = 0, j = c; i < frames; ++i, j += audio.channels) to[i] = from[j] / 32768;
+        }
+        if (rebase) {
+          // Timed once the first block is ready: a first pull slowed by a busy machine must not start the block
+          // late, under the next one already timed.
+          audio.next = Math.ceil((context.currentTime + lead) * audio.rate) / audio.rate;
+          rebase = false;
         }
         var source = context.createBufferSource();
         source.buffer = buffer;
