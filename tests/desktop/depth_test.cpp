@@ -15,12 +15,6 @@ namespace {
 
 using namespace desktop;
 
-const Pictures& Shipped()
-{
-    static const Pictures pictures = ShippedPictures();
-    return pictures;
-}
-
 struct Depth {
     int bits;
     int tolerance;  // half a step of the screen's coarsest channel, in 8-bit units

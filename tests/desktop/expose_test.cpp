@@ -19,17 +19,6 @@ using namespace desktop;
 constexpr int kCover = 60;
 constexpr uint32_t kCoverColour = 0x00FF00;  // nowhere in the pictures
 
-const Pictures& Shipped()
-{
-    static const Pictures pictures = ShippedPictures();
-    return pictures;
-}
-
-void PrintTo(bool managed, std::ostream* out)
-{
-    *out << (managed ? "with a window manager" : "with none");
-}
-
 class ExposeTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ExposeTest, AnUncoverChangesOnlyWhatItUncovered)

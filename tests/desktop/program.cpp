@@ -6,6 +6,12 @@
 
 namespace desktop {
 
+const Pictures& Shipped()
+{
+    static const Pictures pictures = ShippedPictures();
+    return pictures;
+}
+
 void Start(ProgramRun& run, const std::string& path, std::vector<std::string> environment, int screenWidth,
            int screenHeight)
 {

@@ -13,6 +13,9 @@ namespace desktop {
 
 constexpr const char* kProgramTitle = " ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT";
 
+// The shipped program's pictures, read once.
+const Pictures& Shipped();
+
 struct ProgramRun {
     std::unique_ptr<Xvfb> x;
     std::unique_ptr<Process> program;

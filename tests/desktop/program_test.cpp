@@ -19,12 +19,6 @@ namespace {
 
 using namespace desktop;
 
-const Pictures& Shipped()
-{
-    static const Pictures pictures = ShippedPictures();
-    return pictures;
-}
-
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override

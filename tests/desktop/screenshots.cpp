@@ -107,19 +107,7 @@ bool OnWayland(const std::string& shipped, const std::string& without, const std
     Image output;
     for (long until = NowMs() + 5000; boxX < 0 && NowMs() < until; SleepMs(40)) {
         output = weston.Output();
-        for (int y = 0; boxX < 0 && y + expected.height <= output.height; ++y) {
-            for (int x = 0; boxX < 0 && x + expected.width <= output.width; ++x) {
-                bool same = true;
-                for (int row = 0; same && row < expected.height; ++row) {
-                    for (int column = 0; same && column < expected.width; ++column)
-                        same = output.At(x + column, y + row) == expected.At(column, row);
-                }
-                if (same) {
-                    boxX = x;
-                    boxY = y;
-                }
-            }
-        }
+        FindImage(output, expected, boxX, boxY);
     }
     if (boxX < 0)
         return false;

@@ -200,23 +200,8 @@ TEST_F(WaylandTest, MissingSpriteShowsTheMessageBoxThenTheWindow)
     int boxX = -1, boxY = -1;
     Image output;
     long until = NowMs() + 5000;
-    while (boxX < 0 && NowMs() < until) {
-        output = weston_.Output();
-        for (int y = 0; boxX < 0 && y + expected.height <= output.height; ++y) {
-            for (int x = 0; boxX < 0 && x + expected.width <= output.width; ++x) {
-                bool same = true;
-                for (int row = 0; same && row < expected.height; ++row) {
-                    for (int column = 0; same && column < expected.width; ++column)
-                        same = output.At(x + column, y + row) == expected.At(column, row);
-                }
-                if (same) {
-                    boxX = x;
-                    boxY = y;
-                }
-            }
-        }
+    while (!FindImage(output = weston_.Output(), expected, boxX, boxY) && NowMs() < until)
         SleepMs(40);
-    }
     if (boxX < 0)
         WritePng(output, OutputPath("box-output.png"));
     ASSERT_GE(boxX, 0) << "no message box drawn as on X11 (output saved); stderr: " << program_->Stderr();

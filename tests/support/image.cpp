@@ -43,6 +43,23 @@ long CountDifferences(const Image& expected, const Image& actual, int tolerance)
     return count;
 }
 
+bool FindImage(const Image& within, const Image& wanted, int& x, int& y)
+{
+    for (y = 0; y + wanted.height <= within.height; ++y) {
+        for (x = 0; x + wanted.width <= within.width; ++x) {
+            bool same = true;
+            for (int row = 0; same && row < wanted.height; ++row) {
+                for (int column = 0; same && column < wanted.width; ++column)
+                    same = within.At(x + column, y + row) == wanted.At(column, row);
+            }
+            if (same)
+                return true;
+        }
+    }
+    x = y = -1;
+    return false;
+}
+
 ::testing::AssertionResult SameImage(const Image& expected, const Image& actual, int tolerance, const std::string& name)
 {
     long count = CountDifferences(expected, actual, tolerance);

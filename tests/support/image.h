@@ -33,6 +33,9 @@ long CountDifferences(const Image& expected, const Image& actual, int tolerance)
 ::testing::AssertionResult SameImage(const Image& expected, const Image& actual, int tolerance,
                                      const std::string& name);
 
+// Where `wanted` stands exactly inside `within`, its top-left at (x, y); false when nowhere.
+bool FindImage(const Image& within, const Image& wanted, int& x, int& y);
+
 bool WritePng(const Image& image, const std::string& path);
 
 // Where a test leaves its pictures and logs: <build>/test-output/<test name>-<suffix>.
