@@ -20,12 +20,15 @@ after(async () => {
   server?.close();
 });
 
-// When each frame reached the canvas, and every timer the page armed (its own, and a worker's by message).
+// When each frame reached the canvas, and every timer the page armed (its own, and a worker's by message);
+// and the frames and the worker's timers in the order they came.
 function recordPutsAndTimers() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.zorvaPuts = [];
+  window.zorvaOrder = [];
   CanvasRenderingContext2D.prototype.putImageData = function(...args) {
     window.zorvaPuts.push(performance.now());
+    window.zorvaOrder.push(['frame', performance.now()]);
     return put.apply(this, args);
   };
   window.zorvaArmed = [];
@@ -37,6 +40,7 @@ function recordPutsAndTimers() {
   const post = Worker.prototype.postMessage;
   Worker.prototype.postMessage = function(...args) {
     window.zorvaArmed.push(performance.now());
+    window.zorvaOrder.push(['timer', performance.now()]);
     return post.apply(this, args);
   };
 }
@@ -66,14 +70,19 @@ test('the canvas shows the composed frames at ten a second, an idle page arms a 
   assert.ok(Math.abs(framesBetween(first.srcY, later.srcY) - expected) <= 3,
             `${framesBetween(first.srcY, later.srcY)} frames in ${Math.round(later.at - first.at)} ms`);
   // Away from the reads, for over two seconds: one frame every 100 ms, neither fewer nor more.
-  const {puts, armed} = await page.evaluate(() => ({puts: window.zorvaPuts, armed: window.zorvaArmed}));
+  const {puts, armed, order} = await page.evaluate(() => ({puts: window.zorvaPuts, armed: window.zorvaArmed,
+                                                            order: window.zorvaOrder}));
   const from = first.at + 500, to = later.at - 500;
   assert.ok(to - from >= 2000);
   const frames = within(puts, from, to);
   assert.ok(Math.abs(frames - (to - from) / 100) <= 1.5, `${frames} frames in ${Math.round(to - from)} ms`);
-  // Waiting costs a timer for each tick's deadline, not a timer for each look at the clock.
+  // Waiting costs one timer for each tick's deadline: none for a look at the clock, none armed again after
+  // waking before the deadline. The window may cut one timer from its frame.
   const timers = within(armed, from, to);
-  assert.ok(timers <= 2 * frames + 2, `${timers} timers armed for ${frames} frames`);
+  assert.ok(timers <= frames + 1, `${timers} timers armed for ${frames} frames`);
+  const seen = order.filter(([, at]) => at >= from && at < to).map(([what]) => what);
+  const again = seen.filter((what, i) => what === 'timer' && seen[i - 1] === 'timer').length;
+  assert.equal(again, 0, `${again} timers armed with no frame since the one before`);
 
   // Larger than the background in both directions: the class's white beyond what a tick presents.
   await page.setViewport({width: 760, height: 1500});
