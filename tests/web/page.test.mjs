@@ -128,14 +128,24 @@ test('a page the browser froze ticks on by itself once it is thawed', async (t) 
   const cover = await browser.newPage();
   await cover.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  const hidden = await srcY(page, 'frozen-hidden-at');
+  assert.ok(hidden.srcY >= 0, hidden.report);
   const session = await page.createCDPSession();
+  const frozenAt = await page.evaluate(() => performance.now());
   await session.send('Page.setWebLifecycleState', {state: 'frozen'});
   await sleep(1500);
   await session.send('Page.setWebLifecycleState', {state: 'active'});
+  const thawedAt = await page.evaluate(() => performance.now());
+  // Still hidden: showing the page would wake the program with its size, and hide a wake lost in the thaw.
+  await sleep(1500);
   await page.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 5000});
   await sleep(300);
   const thawed = await srcY(page, 'thawed');
+  assert.ok(thawed.srcY >= 0, thawed.report);
+  const unseen = framesBetween(hidden.srcY, thawed.srcY), unseenDue = (thawed.at - hidden.at - (thawedAt - frozenAt)) / 100;
+  assert.ok(Math.abs(unseen - unseenDue) <= 5,
+            `${unseen} ticks in ${Math.round(thawed.at - hidden.at)} ms hidden, ${Math.round(thawedAt - frozenAt)} of them frozen`);
   await sleep(1000);
   const later = await srcY(page, 'thawed-later');
   assert.ok(thawed.srcY >= 0 && later.srcY >= 0, thawed.report || later.report);
