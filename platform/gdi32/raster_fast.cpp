@@ -189,10 +189,12 @@ void MonoToXrgb(const GdiBlit& blit)
 {
     const uint32_t text = blit.textPixel;
     const uint32_t diff = blit.textPixel ^ blit.bkPixel;
+    // Whole lanes at a time: a lane written alone and read back as a vector stalls in wasm, once per row.
+    const Lanes bitOfLane = {3, 2, 1, 0};
     Lanes patterns[16];
     for (uint32_t n = 0; n < 16; ++n) {
-        for (int lane = 0; lane < 4; ++lane)
-            patterns[n][lane] = text ^ (diff & (0u - ((n >> (3 - lane)) & 1)));
+        const Lanes half = {n, n, n, n};
+        patterns[n] = text ^ (diff & (0u - ((half >> bitOfLane) & 1u)));
     }
     int n = blit.width;
     for (int row = 0; row < blit.height; ++row) {
