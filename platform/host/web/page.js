@@ -18,7 +18,7 @@ mergeInto(LibraryManager.library, {
     presented: 0,  // frames put on the canvas
     queue: [],
     wake: null,
-    timer: null,  // the wait's timer where there is no worker
+    timer: null,  // the wait's timer on the page's own clock
     audio: null,
     mute: false,  // said there is no sound
     ansi: null,
@@ -49,10 +49,11 @@ mergeInto(LibraryManager.library, {
       page.push([page.kClientSized, page.kWindow, 0, size[0], size[1], size[2]]);
     },
 
-    // The wait's timer runs in a worker, whose timers a browser does not slow down while the page is hidden,
-    // so a hidden page ticks on as a minimised window does; a page the browser froze gets its wake when it is
-    // thawed, the worker's message having waited for it. Each arming has a number, and only the latest one's
-    // wake counts.
+    // While the page is hidden the wait's timer runs in a worker, whose timers a browser does not slow down
+    // then, so a hidden page ticks on as a minimised window does; a page the browser froze gets its wake when
+    // it is thawed, the worker's message having waited for it. A shown page uses its own timer: waking a
+    // worker each tick costs the renderer a third of a percent of a core. Each arming has a number, and only
+    // the latest one's wake counts; turning hidden or shown arms the wait again on the other timer.
     worker: null,
     armed: 0,
     deadline: Infinity,
@@ -60,14 +61,16 @@ mergeInto(LibraryManager.library, {
     arm: function() {
       var page = ZorvaPage;
       var delay = Math.max(0, Math.ceil(page.deadline - performance.now()));
-      ++page.armed;
-      if (page.worker) {
-        page.worker.postMessage([page.armed, delay]);
-      } else {
-        if (page.timer !== null) clearTimeout(page.timer);
-        var armed = page.armed;
-        page.timer = setTimeout(function() { page.ring(armed); }, delay);
-      }
+      var armed = ++page.armed;
+      if (page.timer !== null) clearTimeout(page.timer);
+      page.timer = null;
+      if (page.worker && document.hidden) page.worker.postMessage([armed, delay]);
+      else page.timer = setTimeout(function() { page.ring(armed); }, delay);
+    },
+
+    rearm: function() {
+      var page = ZorvaPage;
+      if (page.wake && page.deadline !== Infinity) page.arm();
     },
 
     ring: function(armed) {
@@ -221,6 +224,7 @@ mergeInto(LibraryManager.library, {
     ZorvaPage.startTimer();
     window.addEventListener('resize', ZorvaPage.pushSize);
     document.addEventListener('visibilitychange', ZorvaPage.pushSize);
+    document.addEventListener('visibilitychange', ZorvaPage.rearm);
     return 1;
   },
 
