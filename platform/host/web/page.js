@@ -65,7 +65,9 @@ mergeInto(LibraryManager.library, {
       if (page.timer !== null) clearTimeout(page.timer);
       page.timer = null;
       if (page.worker && document.hidden) page.worker.postMessage([armed, delay]);
-      else page.timer = setTimeout(function() { page.ring(armed); }, delay);
+      // A millisecond over: firefox may run a page's timer a little early, and a wake short of the deadline
+      // would cost the tick a second timer.
+      else page.timer = setTimeout(function() { page.ring(armed); }, delay + 1);
     },
 
     rearm: function() {
