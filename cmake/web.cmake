@@ -4,11 +4,6 @@
 # comes from Debian's sources, compiled for wasm like everything else.
 set(ZORVA_SDL OFF CACHE BOOL "Build the shipped program on the SDL2 host" FORCE)
 
-# Wasm SIMD and bulk memory: the blits vectorise, and a large memcpy stays in wasm instead of calling out.
-add_compile_options(-msimd128 -mbulk-memory)
-# The layer tells a name from an integer resource identifier by its address, as the platform does: nothing may
-# lie in the first 64 KiB, where wasm puts the static data by default (tests/web/data_base.test.mjs reads it).
-add_link_options(-mbulk-memory -sGLOBAL_BASE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 
 if(NOT DEFINED ZORVA_TESTS OR ZORVA_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
