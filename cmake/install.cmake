@@ -1,6 +1,6 @@
 # What a user gets, and CPack's packages of it. From a Linux build: games/zorva (a game's place, as Debian
 # has it), its desktop entry, its icons at the hicolor sizes, its manual page, the licence and the changelog,
-# packed by `cpack` as a Debian package of section games whose library dependencies dpkg-shlibdeps works
+# packed by `cpack` as a Debian package filed among the games whose library dependencies dpkg-shlibdeps works
 # out, and an uninstall script that takes all of it away again, the folders the install made among it. From
 # the Windows build: zorva.exe, a short README.txt for Windows users and the licence in a zip, both text
 # files with CRLF line endings. The version is the project's; every file that carries it is made from it here.

@@ -153,7 +153,7 @@ TEST(Package, InstallsStartsFromItsEntryAndRemovesCleanly)
     EXPECT_NE(std::find(files.begin(), files.end(), "/usr/games/zorva"), files.end());
     EXPECT_FALSE(std::filesystem::exists(r / "usr/bin")) << "a game's program goes in /usr/games";
     EXPECT_NE(std::find(files.begin(), files.end(), "/usr/share/man/man6/zorva.6.gz"), files.end())
-        << "a game's manual page goes in section 6";
+        << "a game's manual page goes with the games' pages, man6";
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         std::string icon =
             "/usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/zorva.png";
