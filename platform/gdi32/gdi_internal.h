@@ -2,7 +2,8 @@
 //
 // Pixel forms: a colour bitmap is 32-bit XRGB (0x00RRGGBB), rows top-down, `pitch` bytes apart; a
 // monochrome bitmap is 1 bit per pixel, most significant bit leftmost, 1 = white, rows top-down, each row
-// padded to a multiple of 4 bytes.
+// padded to a multiple of 4 bytes. A window surface may instead lie in a web canvas's byte order (R, G, B,
+// 255): the pixel accessors and the fast paths convert as they go, so every operation still works on XRGB.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,7 @@ struct GdiPixels {
     int height = 0;
     int pitch = 0;          // bytes; rows are 4-byte aligned
     int bitsPerPixel = 32;  // 1 or 32
+    bool rgba = false;      // a surface in a canvas's byte order (host::PixelOrder::Rgba), not XRGB
 };
 
 // A DC that draws onto pixels someone else owns (a window's surface). `fetch` is asked for the current

@@ -133,7 +133,7 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
     const int left = present.srcX, right = present.srcX + present.width;
     const int from = std::max<int>(left, area.left), to = std::min<int>(right, area.right);
     Rows rows(bitmap.layers, row, from - left, from, to);
-    const bool stream = rowBytes * present.height >= kGdiStreamFrom;
+    const bool stream = !present.dst.rgba && rowBytes * present.height >= kGdiStreamFrom;
     for (int r = 0; r < present.height; ++r) {
         const int y = present.srcY + r;
         const uint8_t* own =
@@ -148,7 +148,10 @@ void Show(const GdiBitmap& bitmap, const GdiBlit& present)
         }
         uint8_t* at = present.dst.bits + static_cast<size_t>(present.dstY + r) * present.dst.pitch +
                       static_cast<size_t>(present.dstX) * 4;
-        if (stream)
+        if (present.dst.rgba)
+            GdiRgbaRow(reinterpret_cast<uint32_t*>(at), reinterpret_cast<const uint32_t*>(shown),
+                       static_cast<size_t>(present.width));
+        else if (stream)
             GdiStreamRow(at, shown, rowBytes);
         else
             std::memcpy(at, shown, rowBytes);

@@ -36,6 +36,17 @@ bool GdiDeferLayer(GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 // The bitmap with layers pending; 0 when none (for tests).
 uint32_t GdiPendingBitmap();
 
+// XRGB to a canvas's bytes R, G, B, 255; back again with the top byte cleared.
+inline uint32_t GdiRgbaFromXrgb(uint32_t p)
+{
+    return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+inline uint32_t GdiXrgbFromRgba(uint32_t p)
+{
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
 // One pixel as it travels through an operation (blit.h): colour as XRGB, monochrome as 0 or all ones.
 inline uint32_t GdiReadPixel(const GdiPixels& pixels, int x, int y)
 {
@@ -43,7 +54,7 @@ inline uint32_t GdiReadPixel(const GdiPixels& pixels, int x, int y)
     if (pixels.bitsPerPixel == 32) {
         uint32_t value;
         std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
-        return value;
+        return pixels.rgba ? GdiXrgbFromRgba(value) : value;
     }
     return (row[x >> 3] >> (7 - (x & 7))) & 1 ? ~0u : 0u;
 }
@@ -52,6 +63,8 @@ inline void GdiWritePixel(const GdiPixels& pixels, int x, int y, uint32_t value)
 {
     uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.pitch;
     if (pixels.bitsPerPixel == 32) {
+        if (pixels.rgba)
+            value = GdiRgbaFromXrgb(value);
         std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
         return;
     }
@@ -68,6 +81,8 @@ void GdiFillRun(uint32_t* pixels, size_t count, uint32_t value);
 constexpr size_t kGdiStreamFrom = 256 * 1024;
 void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes);
 void GdiStreamed();
+// `count` XRGB pixels onto a surface in a canvas's byte order.
+void GdiRgbaRow(uint32_t* to, const uint32_t* from, size_t count);
 
 void GdiRasterize(const GdiBlit& blit);
 void GdiRasterizeGeneric(const GdiBlit& blit);

@@ -115,6 +115,19 @@ void GdiStreamed()
 #endif
 }
 
+void GdiRgbaRow(uint32_t* to, const uint32_t* from, size_t count)
+{
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Ahead(from + i);
+        const Lanes a = Load(from + i), b = Load(from + i + 4);
+        Store(to + i, 0xFF000000u | ((a & 0xFFu) << 16) | (a & 0xFF00u) | ((a >> 16) & 0xFFu));
+        Store(to + i + 4, 0xFF000000u | ((b & 0xFFu) << 16) | (b & 0xFF00u) | ((b >> 16) & 0xFFu));
+    }
+    for (; i < count; ++i)
+        to[i] = GdiRgbaFromXrgb(from[i]);
+}
+
 namespace {
 
 void CopyRow(uint8_t* to, const uint8_t* from, size_t bytes)
@@ -155,6 +168,13 @@ void CopyXrgb(const GdiBlit& blit)
     for (int row = 0; row < blit.height; ++row)
         CopyRow(to + static_cast<size_t>(row) * blit.dst.pitch, from + static_cast<size_t>(row) * blit.src.pitch,
                 rowBytes);
+}
+
+void CopyXrgbToRgba(const GdiBlit& blit)
+{
+    for (int row = 0; row < blit.height; ++row)
+        GdiRgbaRow(DstRow(blit, row), reinterpret_cast<const uint32_t*>(SrcRow(blit, row)) + blit.srcX,
+                   static_cast<size_t>(blit.width));
 }
 
 template <typename Op>
@@ -259,17 +279,29 @@ void FillXrgb(const GdiBlit& blit)
         GdiFillRun(DstRow(blit, row), n, blit.pattern);
 }
 
+void FillRgba(const GdiBlit& blit)
+{
+    GdiBlit converted = blit;
+    converted.pattern = GdiRgbaFromXrgb(blit.pattern);
+    FillXrgb(converted);
+}
+
 struct FastPath {
     uint8_t rop3;
     int srcBits;  // 0: no source
     int dstBits;
+    bool dstRgba;  // a surface in a canvas's byte order
     void (*run)(const GdiBlit&);
 };
 
+// A canvas-ordered surface is only shown onto or filled in a frame; whatever else it takes, or gives as a
+// source, goes the generic way.
 const FastPath kFastPaths[] = {
-    {kSrcCopy, 32, 32, CopyXrgb},        {kSrcAnd, 32, 32, XrgbToXrgb<And>}, {kSrcPaint, 32, 32, XrgbToXrgb<Or>},
-    {kSrcCopy, 1, 32, MonoToXrgb<Copy>}, {kSrcAnd, 1, 32, MonoToXrgb<And>},  {kSrcPaint, 1, 32, MonoToXrgb<Or>},
-    {kPatCopy, 0, 32, FillXrgb},
+    {kSrcCopy, 32, 32, false, CopyXrgb},        {kSrcAnd, 32, 32, false, XrgbToXrgb<And>},
+    {kSrcPaint, 32, 32, false, XrgbToXrgb<Or>}, {kSrcCopy, 1, 32, false, MonoToXrgb<Copy>},
+    {kSrcAnd, 1, 32, false, MonoToXrgb<And>},   {kSrcPaint, 1, 32, false, MonoToXrgb<Or>},
+    {kPatCopy, 0, 32, false, FillXrgb},         {kSrcCopy, 32, 32, true, CopyXrgbToRgba},
+    {kPatCopy, 0, 32, true, FillRgba},
 };
 
 }  // namespace
@@ -279,8 +311,11 @@ bool GdiRasterizeFast(const GdiBlit& blit)
     int srcBits = blit.src.bits ? blit.src.bitsPerPixel : 0;
     if (srcBits && blit.src.bits == blit.dst.bits)
         return false;  // one buffer: the generic path orders the walk
+    if (srcBits && blit.src.rgba)
+        return false;
     for (const FastPath& path : kFastPaths) {
-        if (path.rop3 == blit.rop3 && path.srcBits == srcBits && path.dstBits == blit.dst.bitsPerPixel) {
+        if (path.rop3 == blit.rop3 && path.srcBits == srcBits && path.dstBits == blit.dst.bitsPerPixel &&
+            path.dstRgba == blit.dst.rgba) {
             path.run(blit);
             return true;
         }

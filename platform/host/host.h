@@ -17,15 +17,21 @@ namespace host {
 using WindowId = uint32_t;  // 0: none
 using DialogId = uint32_t;  // 0: none
 
-// 32-bit XRGB pixels (0x00RRGGBB), rows top-down, `pitch` bytes apart. Valid until the window's next
-// ClientSized event or its destruction; fetch it again after either. The pixels stay what the layer wrote
-// for as long as the client size does (across presents, exposes, hiding and placement changes at that
-// size); after a ClientSized with another size they are unspecified, and the layer repaints them all.
+// How a surface's 32-bit pixels lie in memory: XRGB (0x00RRGGBB), or the bytes R, G, B, 255 that a web
+// canvas takes as they are (0xFFBBGGRR read little-endian), which the layer then writes while it composes
+// instead of the host converting every frame.
+enum class PixelOrder { Xrgb, Rgba };
+
+// Rows top-down, `pitch` bytes apart. Valid until the window's next ClientSized event or its destruction;
+// fetch it again after either. The pixels stay what the layer wrote for as long as the client size does
+// (across presents, exposes, hiding and placement changes at that size); after a ClientSized with another
+// size they are unspecified, and the layer repaints them all.
 struct Surface {
     uint32_t* pixels;
     int width;
     int height;
     int pitch;
+    PixelOrder order = PixelOrder::Xrgb;
 };
 
 // Pixels of a surface, its top-left at (x, y).

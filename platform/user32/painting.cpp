@@ -20,7 +20,8 @@ GdiPixels FetchSurface(void* context)
 {
     const Window* window = static_cast<const Window*>(context);
     host::Surface surface = host::WindowSurface(window->hostWindow);
-    return GdiPixels{reinterpret_cast<uint8_t*>(surface.pixels), surface.width, surface.height, surface.pitch};
+    return GdiPixels{reinterpret_cast<uint8_t*>(surface.pixels), surface.width, surface.height, surface.pitch, 32,
+                     surface.order == host::PixelOrder::Rgba};
 }
 
 void MarkDrawn(void* context, const RECT& changed)

@@ -1,13 +1,15 @@
 // Seeded random sequences of the calls a program makes (bitmaps made, selected and deleted; copies, ANDs and
 // ORs between memory and window DCs; fills; single pixels read and set; whole bitmaps read and changed
 // through their bits; a window surface lost) must leave the same results and pixels whatever gdi32 keeps or
-// remembers between calls: each sequence runs with everything on, with each remembered state off in turn,
-// and on the generic path, which keeps and remembers nothing.
+// remembers between calls, and whatever byte order the window's surface has: each sequence runs with
+// everything on, with each remembered state off in turn, onto a canvas-ordered surface both fast and
+// generic, and on the generic path onto XRGB, which keeps and remembers nothing.
 #include "gdi_fixture.h"
 
 #include "gdi32/raster.h"
 #include "support/bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -22,6 +24,7 @@ constexpr int kWindowW = 9, kWindowH = 7;
 struct Mode {
     const char* what;
     bool fast, layers, bitmapFills;
+    bool rgbaWindow = false;
 };
 
 constexpr Mode kGeneric{"the generic path", false, false, false};
@@ -29,6 +32,8 @@ constexpr Mode kModes[] = {
     {"everything on", true, true, true},
     {"the layers off", true, false, true},
     {"the bitmaps' fills off", true, true, false},
+    {"everything on, the window in a canvas's order", true, true, true, true},
+    {"the generic path, the window in a canvas's order", false, false, false, true},
 };
 
 void Use(const Mode& mode)
@@ -43,11 +48,12 @@ struct Transcript {
     std::vector<uint32_t> values;
     std::vector<std::string> calls;  // what each value came from, for the message
     bool layered = false;            // layers were pending after some call
+    long translucent = 0;            // pixels of a canvas-ordered window left without their opaque byte
 };
 
 class World {
 public:
-    explicit World(uint64_t seed) : random_{seed}, window_(kWindowW, kWindowH, 0x00ABCDEF)
+    World(uint64_t seed, bool rgbaWindow) : random_{seed}, window_(kWindowW, kWindowH, 0x00ABCDEF, rgbaWindow)
     {
         for (HDC& dc : dcs_)
             dc = CreateCompatibleDC(nullptr);
@@ -78,6 +84,10 @@ public:
         for (int y = 0; y < kWindowH; ++y)
             for (int x = 0; x < kWindowW; ++x)
                 Record(out, "the window at the end", window_.At(x, y) & 0x00FFFFFF);
+        // A canvas shows nothing of a pixel that is not opaque.
+        if (window_.rgba)
+            out.translucent =
+                std::count_if(window_.pixels.begin(), window_.pixels.end(), [](uint32_t p) { return p >> 24 != 0xFF; });
         for (HBITMAP hbm : slots_)
             if (hbm)
                 Record(out, "a bitmap's bits at the end", Hash(hbm));
@@ -214,7 +224,7 @@ private:
             if (GdiBitmapBits(slots_[i], bits) && bits.bitsPerPixel == 32)
                 reinterpret_cast<uint32_t*>(bits.bits)[random_.Next() % (bits.width * bits.height)] = random_.Next();
         } else {  // the window's surface lost, as at an uncover
-            std::fill(window_.pixels.begin(), window_.pixels.end(), random_.Next() % 2 ? 0x00FFFFFF : 0x00000000);
+            window_.Resize(kWindowW, kWindowH, random_.Next() % 2 ? 0x00FFFFFF : 0x00000000);
         }
     }
 
@@ -233,7 +243,7 @@ Transcript Play(uint64_t seed, const Mode& mode)
     Use(mode);
     Transcript out;
     {
-        World world(seed);
+        World world(seed, mode.rgbaWindow);
         world.Run(out);
     }
     Use(kModes[0]);
@@ -258,6 +268,7 @@ TEST(GdiCallSequences, EveryModeGivesTheGenericPathsResults)
                 << (at < generic.values.size() ? generic.calls[at] : "none") << ") is "
                 << (at < run.values.size() ? run.values[at] : 0) << ", the generic path's "
                 << (at < generic.values.size() ? generic.values[at] : 0);
+            ASSERT_EQ(run.translucent, 0) << "sequence " << sequence << " with " << mode.what;
         }
         ASSERT_EQ(GdiLiveObjects(), live) << "sequence " << sequence << " left objects behind";
     }

@@ -9,14 +9,17 @@
 
 namespace {
 
-// A colour destination may also be a window surface whose rows are longer than its pixels.
+// A colour destination may also be a window surface whose rows are longer than its pixels, in XRGB or in a
+// canvas's byte order.
 struct PaddedSurface {
     std::vector<uint32_t> pixels;
     int width, height, pitch;
+    bool rgba = false;
     static GdiPixels Fetch(void* context)
     {
         auto* self = static_cast<PaddedSurface*>(context);
-        return {reinterpret_cast<uint8_t*>(self->pixels.data()), self->width, self->height, self->pitch};
+        return {
+            reinterpret_cast<uint8_t*>(self->pixels.data()), self->width, self->height, self->pitch, 32, self->rgba};
     }
 };
 
@@ -34,6 +37,7 @@ void FillRandom(uint8_t* bits, size_t bytes, int bitsPerPixel, Random& random)
 struct Iteration {
     int dstBits, srcBits;
     bool surface;
+    bool rgba;  // the surfaces, the destination's and the one shown on, in a canvas's byte order
     int dw, dh, sw, sh, pitch;
     uint64_t srcSeed, dstSeed;
     COLORREF srcBk, text, bk, brush;
@@ -60,6 +64,7 @@ Iteration Choose(Random& random)
     it.dstBits = random.Next() % 4 ? 32 : 1;
     it.srcBits = random.Next() % 2 ? 32 : 1;
     it.surface = it.dstBits == 32 && random.Next() % 3 == 0;
+    it.rgba = random.Next() % 3 == 0;
     it.dw = random.Between(1, 70);
     it.dh = random.Between(1, 12);
     it.sw = random.Between(1, 70);
@@ -145,7 +150,7 @@ Outcome Draw(const Iteration& it, bool fast)
         FillWhole(src.hdc, it.sw, it.sh, it.srcFill, it.fillBrush);
 
     Canvas dstBitmap(it.dw, it.dh, it.dstBits);
-    PaddedSurface padded{{}, it.dw, it.dh, it.pitch};
+    PaddedSurface padded{{}, it.dw, it.dh, it.pitch, it.rgba};
     padded.pixels.resize(static_cast<size_t>(padded.pitch / 4) * it.dh);
     HDC window = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &padded);
     HDC hdc = it.surface ? window : dstBitmap.hdc;
@@ -169,7 +174,7 @@ Outcome Draw(const Iteration& it, bool fast)
     for (int i = 0; i < it.operations; ++i)
         out.results.push_back(BitBlt(hdc, it.x[i], it.y[i], it.w[i], it.h[i], src.hdc, it.sx[i], it.sy[i], it.rop[i]));
     if (it.shown) {
-        PaddedSurface shown{std::vector<uint32_t>(80 * 24, 0x00C0FFEE), 77, 24, 80 * 4};
+        PaddedSurface shown{std::vector<uint32_t>(80 * 24, 0x00C0FFEE), 77, 24, 80 * 4, it.rgba};
         HDC shownDc = GdiCreateSurfaceDC(PaddedSurface::Fetch, nullptr, &shown);
         out.results.push_back(
             BitBlt(shownDc, it.showX, it.showY, it.showW, it.showH, hdc, it.showSrcX, it.showSrcY, SRCCOPY));
@@ -206,11 +211,11 @@ TEST(GdiRasterPaths, FastPathsEqualTheGenericPath)
         ASSERT_TRUE(fast.destination == generic.destination && fast.source == generic.source &&
                     fast.shown == generic.shown)
             << "iteration " << iteration << ": " << it.srcBits << " to " << it.dstBits << " bits"
-            << (it.surface ? " (surface)" : "") << ", source " << it.sw << "x" << it.sh << ", destination " << it.dw
-            << "x" << it.dh << std::hex << ", filled first with " << it.dstFill << " / source with " << it.srcFill
-            << ", rop " << it.rop[0] << std::dec << " " << it.w[0] << "x" << it.h[0] << " from " << it.sx[0] << ","
-            << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << ", " << it.operations << " operations"
-            << (it.shown ? ", shown" : "");
+            << (it.surface ? " (surface)" : "") << (it.rgba ? " (canvas order)" : "") << ", source " << it.sw << "x"
+            << it.sh << ", destination " << it.dw << "x" << it.dh << std::hex << ", filled first with " << it.dstFill
+            << " / source with " << it.srcFill << ", rop " << it.rop[0] << std::dec << " " << it.w[0] << "x" << it.h[0]
+            << " from " << it.sx[0] << "," << it.sy[0] << " to " << it.x[0] << "," << it.y[0] << ", " << it.operations
+            << " operations" << (it.shown ? ", shown" : "");
     }
     EXPECT_GT(fastRuns, 1000);     // the comparison really exercised changed pixels
     EXPECT_GT(deferredRuns, 500);  // ... and drawing on or from deferred fills

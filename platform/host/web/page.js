@@ -16,6 +16,8 @@ mergeInto(LibraryManager.library, {
     live: false,
     reported: [],  // width, height, placement: what the program was last told
     presented: 0,  // frames put on the canvas
+    image: null,  // the surface the last put was from (zorva_page_put), and where it lies
+    imageAt: 0,
     queue: [],
     wake: null,
     timer: null,  // the wait's timer on the page's own clock
@@ -302,9 +304,15 @@ mergeInto(LibraryManager.library, {
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
     }
-    // The rows the rectangle spans, of which the canvas takes the rectangle.
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * width * 4, rectHeight * width * 4);
-    page.context.putImageData(new ImageData(bytes, width, rectHeight), 0, y, x, 0, rectWidth, rectHeight);
+    // The whole surface as the canvas takes it, of which it puts the rectangle: made again only when the
+    // surface moves or the module's memory grows under it.
+    var image = page.image;
+    if (!image || page.imageAt !== rgba || image.data.buffer !== HEAPU8.buffer || image.width !== width ||
+        image.height !== height) {
+      image = page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      page.imageAt = rgba;
+    }
+    page.context.putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
     // Making an audio context holds up the page for tens of milliseconds: only once the first frame and
     // the first tick's after it are shown (or a second after the first, should no tick draw).
     ++page.presented;

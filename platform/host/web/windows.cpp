@@ -1,22 +1,22 @@
 // The page's one window: the surface the layer draws into, and presenting it on the canvas.
 //
-// The layer draws 32-bit XRGB; a canvas takes RGBA bytes. Present converts in wasm only what the layer says
-// it drew, into a copy of what the canvas shows, and hands the page that rectangle, so the page runs no
-// per-pixel JavaScript and a tick uploads only what changed.
+// The surface is in the canvas's own byte order, which the layer writes as it composes: a present hands the
+// page the rectangle the layer says it drew, straight from the surface, so nothing converts a frame and a
+// tick uploads only what changed.
 #include "host/web/page.h"
-
-#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+// Opaque black: a canvas shows nothing of a pixel whose fourth byte is 0.
+constexpr uint32_t kUnpainted = 0xFF000000u;
+
 struct PageWindow {
     bool live = false;
     int width = 0, height = 0;  // the client size the layer was last told, 0 x 0 while minimised
-    std::vector<uint32_t> xrgb;
-    std::vector<uint32_t> rgba;  // what the canvas shows
+    std::vector<uint32_t> rgba;
 };
 
 PageWindow g_window;
@@ -25,30 +25,11 @@ void Resize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == g_window.width && height == g_window.height && !g_window.xrgb.empty())
+    if (width == g_window.width && height == g_window.height && !g_window.rgba.empty())
         return;
     g_window.width = width;
     g_window.height = height;
-    size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    g_window.xrgb.assign(pixels, 0);
-    g_window.rgba.assign(pixels, 0);
-}
-
-// 0x00RRGGBB to the bytes R, G, B, 255 (0xFFBBGGRR read little-endian), four pixels at a time.
-void Convert(const uint32_t* xrgb, uint32_t* rgba, int count)
-{
-    const v128_t opaque = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        v128_t p = wasm_v128_load(xrgb + x);
-        wasm_v128_store(
-            rgba + x,
-            wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque));
-    }
-    for (; x < count; ++x) {
-        uint32_t p = xrgb[x];
-        rgba[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-    }
+    g_window.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height), kUnpainted);
 }
 
 }  // namespace
@@ -128,22 +109,17 @@ void SetClientSize(WindowId window, int, int)
 
 Surface WindowSurface(WindowId window)
 {
-    if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
+    if (window != webhost::kPageWindow || !g_window.live || g_window.rgba.empty())
         return Surface{nullptr, 0, 0, 0};
-    return Surface{g_window.xrgb.data(), g_window.width, g_window.height, g_window.width * 4};
+    return Surface{g_window.rgba.data(), g_window.width, g_window.height, g_window.width * 4, PixelOrder::Rgba};
 }
 
 void Present(WindowId window, const Rect& drawn)
 {
-    if (window != webhost::kPageWindow || !g_window.live || g_window.xrgb.empty())
+    if (window != webhost::kPageWindow || !g_window.live || g_window.rgba.empty())
         return;
-    int width = g_window.width;
-    for (int y = drawn.y; y < drawn.y + drawn.height; ++y) {
-        size_t row = static_cast<size_t>(y) * width + drawn.x;
-        Convert(&g_window.xrgb[row], &g_window.rgba[row], drawn.width);
-    }
-    zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.rgba.data()), width, g_window.height, drawn.x, drawn.y,
-                   drawn.width, drawn.height);
+    zorva_page_put(reinterpret_cast<const uint8_t*>(g_window.rgba.data()), g_window.width, g_window.height, drawn.x,
+                   drawn.y, drawn.width, drawn.height);
 }
 
 }  // namespace host
