@@ -20,6 +20,10 @@ struct GdiBlit {
     int dstX = 0, dstY = 0;
     GdiPixels src;  // bits null when the operation reads no source
     int srcX = 0, srcY = 0;
+    // The destination as it was, read from here instead of from `dst` when its bits are set: a copy's source
+    // that the operation finishes on its way to `dst`, so the copy itself is never written.
+    GdiPixels dstBefore;
+    int dstBeforeX = 0, dstBeforeY = 0;
     int width = 0, height = 0;
     uint32_t pattern = 0;     // the brush in the destination's form (monochrome: 0 or all ones)
     uint32_t textPixel = 0;   // a monochrome source's 0 bits on a colour destination: the destination's text

@@ -67,21 +67,44 @@ public:
             bottom_[count_] = r.bottom;
             srcTop_[count_++] = layer.srcY;
         }
+        // A plain copy under a layer of the same columns that reads what it covers: that layer reads the
+        // copy's source instead, and the copy is not made.
+        fuseCopy_ = count_ > 1 && blits_[0].rop3 == kSrcCopy && blits_[0].src.bitsPerPixel == 32 &&
+                    GdiRopUsesDestination(blits_[1].rop3) && blits_[1].dstX == blits_[0].dstX &&
+                    blits_[1].width == blits_[0].width;
     }
 
     // Row `y` of the layers onto row `outY`.
     void Evaluate(int y, int outY)
     {
-        for (int i = 0; i < count_; ++i) {
-            if (y < top_[i] || y >= bottom_[i])
+        int i = 0;
+        if (fuseCopy_ && On(0, y) && On(1, y)) {
+            Place(0, y, outY);
+            Place(1, y, outY);
+            blits_[1].dstBefore = blits_[0].src;
+            blits_[1].dstBeforeX = blits_[0].srcX;
+            blits_[1].dstBeforeY = blits_[0].srcY;
+            GdiRasterize(blits_[1]);
+            blits_[1].dstBefore = GdiPixels{};
+            i = 2;
+        }
+        for (; i < count_; ++i) {
+            if (!On(i, y))
                 continue;
-            blits_[i].srcY = srcTop_[i] + y - top_[i];
-            blits_[i].dstY = outY;
+            Place(i, y, outY);
             GdiRasterize(blits_[i]);
         }
     }
 
 private:
+    bool On(int i, int y) const { return y >= top_[i] && y < bottom_[i]; }
+    void Place(int i, int y, int outY)
+    {
+        blits_[i].srcY = srcTop_[i] + y - top_[i];
+        blits_[i].dstY = outY;
+    }
+
+    bool fuseCopy_ = false;
     int count_ = 0;
     GdiBlit blits_[GdiLayers::kMax];
     int top_[GdiLayers::kMax] = {}, bottom_[GdiLayers::kMax] = {}, srcTop_[GdiLayers::kMax] = {};

@@ -78,6 +78,16 @@ const uint8_t* SrcRow(const GdiBlit& blit, int row)
     return blit.src.bits + static_cast<size_t>(blit.srcY + row) * blit.src.pitch;
 }
 
+// Where an operation that reads its destination reads it (blit.h).
+const uint32_t* BeforeRow(const GdiBlit& blit, int row)
+{
+    if (!blit.dstBefore.bits)
+        return DstRow(blit, row);
+    return reinterpret_cast<const uint32_t*>(blit.dstBefore.bits +
+                                             static_cast<size_t>(blit.dstBeforeY + row) * blit.dstBefore.pitch) +
+           blit.dstBeforeX;
+}
+
 }  // namespace
 
 void GdiStreamRow(uint8_t* to, const uint8_t* from, size_t bytes)
@@ -183,22 +193,24 @@ void XrgbToXrgb(const GdiBlit& blit)
     int n = blit.width;
     for (int row = 0; row < blit.height; ++row) {
         uint32_t* d = DstRow(blit, row);
+        const uint32_t* before = BeforeRow(blit, row);
         const uint32_t* s = reinterpret_cast<const uint32_t*>(SrcRow(blit, row)) + blit.srcX;
         int i = 0;
         for (; i + 16 <= n; i += 16) {
             Ahead(s + i);
+            Ahead(before + i);
             AheadForWriting(d + i);
-            Store(d + i, Op::Apply(Load(d + i), Load(s + i)));
-            Store(d + i + 4, Op::Apply(Load(d + i + 4), Load(s + i + 4)));
-            Store(d + i + 8, Op::Apply(Load(d + i + 8), Load(s + i + 8)));
-            Store(d + i + 12, Op::Apply(Load(d + i + 12), Load(s + i + 12)));
+            Store(d + i, Op::Apply(Load(before + i), Load(s + i)));
+            Store(d + i + 4, Op::Apply(Load(before + i + 4), Load(s + i + 4)));
+            Store(d + i + 8, Op::Apply(Load(before + i + 8), Load(s + i + 8)));
+            Store(d + i + 12, Op::Apply(Load(before + i + 12), Load(s + i + 12)));
         }
         for (; i + 8 <= n; i += 8) {
-            Store(d + i, Op::Apply(Load(d + i), Load(s + i)));
-            Store(d + i + 4, Op::Apply(Load(d + i + 4), Load(s + i + 4)));
+            Store(d + i, Op::Apply(Load(before + i), Load(s + i)));
+            Store(d + i + 4, Op::Apply(Load(before + i + 4), Load(s + i + 4)));
         }
         for (; i < n; ++i)
-            d[i] = Op::Apply(d[i], s[i]);
+            d[i] = Op::Apply(before[i], s[i]);
     }
 }
 
@@ -219,28 +231,30 @@ void MonoToXrgb(const GdiBlit& blit)
     int n = blit.width;
     for (int row = 0; row < blit.height; ++row) {
         uint32_t* d = DstRow(blit, row);
+        const uint32_t* before = BeforeRow(blit, row);
         const uint8_t* s = SrcRow(blit, row);
         int x = blit.srcX;
         int i = 0;
         for (; i < n && ((x + i) & 7); ++i)
-            d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
+            d[i] = Op::Apply(before[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
         const uint8_t* bytes = s + ((x + i) >> 3);
         for (; i + 16 <= n; i += 16, bytes += 2) {
+            Ahead(before + i);
             AheadForWriting(d + i);
             uint32_t b0 = bytes[0], b1 = bytes[1];
             Lanes p0 = patterns[b0 >> 4], p1 = patterns[b0 & 15], p2 = patterns[b1 >> 4], p3 = patterns[b1 & 15];
-            Store(d + i, Op::Apply(Load(d + i), p0));
-            Store(d + i + 4, Op::Apply(Load(d + i + 4), p1));
-            Store(d + i + 8, Op::Apply(Load(d + i + 8), p2));
-            Store(d + i + 12, Op::Apply(Load(d + i + 12), p3));
+            Store(d + i, Op::Apply(Load(before + i), p0));
+            Store(d + i + 4, Op::Apply(Load(before + i + 4), p1));
+            Store(d + i + 8, Op::Apply(Load(before + i + 8), p2));
+            Store(d + i + 12, Op::Apply(Load(before + i + 12), p3));
         }
         for (; i + 8 <= n; i += 8, ++bytes) {
             uint32_t b = *bytes;
-            Store(d + i, Op::Apply(Load(d + i), patterns[b >> 4]));
-            Store(d + i + 4, Op::Apply(Load(d + i + 4), patterns[b & 15]));
+            Store(d + i, Op::Apply(Load(before + i), patterns[b >> 4]));
+            Store(d + i + 4, Op::Apply(Load(before + i + 4), patterns[b & 15]));
         }
         for (; i < n; ++i)
-            d[i] = Op::Apply(d[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
+            d[i] = Op::Apply(before[i], text ^ (diff & (0u - ((s[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1))));
     }
 }
 

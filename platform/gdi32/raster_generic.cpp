@@ -28,7 +28,9 @@ void GdiRasterizeGeneric(const GdiBlit& blit)
             uint32_t s = 0;
             if (hasSource)
                 s = SourceInDestinationForm(blit, GdiReadPixel(blit.src, blit.srcX + column, blit.srcY + row));
-            uint32_t d = GdiReadPixel(blit.dst, blit.dstX + column, blit.dstY + row);
+            uint32_t d = blit.dstBefore.bits
+                             ? GdiReadPixel(blit.dstBefore, blit.dstBeforeX + column, blit.dstBeforeY + row)
+                             : GdiReadPixel(blit.dst, blit.dstX + column, blit.dstY + row);
             GdiWritePixel(blit.dst, blit.dstX + column, blit.dstY + row, GdiApplyRop(blit.rop3, blit.pattern, s, d));
         }
     }

@@ -45,8 +45,10 @@ test('the output plays the data chunk from its start, and the pull wraps to it a
       const samples = [];
       for (let frames = 0; frames < total;) {
         const count = Math.min(4096, total - frames);
-        const pointer = _zorva_web_pull(count);
-        samples.push(...HEAP16.subarray(pointer >> 1, (pointer >> 1) + count * channels));
+        // Each channel's frames in turn, as floats of the 16-bit samples.
+        const planar = HEAPF32.subarray(_zorva_web_pull(count) >> 2);
+        for (let i = 0; i < count; ++i)
+          for (let c = 0; c < channels; ++c) samples.push(Math.round(planar[c * count + i] * 32768));
         frames += count;
       }
       return samples;

@@ -19,20 +19,30 @@ struct Stream {
     void* context = nullptr;
     int channels = 0;
     std::vector<int16_t> block;
+    std::vector<float> planar;
 };
 
 Stream g_stream;
 
 }  // namespace
 
-// The page's side asks for the next `frames` frames; the samples stay valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* zorva_web_pull(int frames)
+// The page's side asks for the next `frames` frames, and gets them as WebAudio holds them: each channel's
+// samples in turn, as floats in [-1, 1), which it copies into a buffer as they are. They stay valid until
+// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* zorva_web_pull(int frames)
 {
     if (g_stream.pull == nullptr || frames <= 0)
         return nullptr;
-    g_stream.block.resize(static_cast<size_t>(frames) * g_stream.channels);
+    const int channels = g_stream.channels;
+    g_stream.block.resize(static_cast<size_t>(frames) * channels);
+    g_stream.planar.resize(g_stream.block.size());
     g_stream.pull(g_stream.context, g_stream.block.data(), frames);
-    return g_stream.block.data();
+    for (int c = 0; c < channels; ++c) {
+        float* to = g_stream.planar.data() + static_cast<size_t>(c) * frames;
+        for (int i = 0; i < frames; ++i)
+            to[i] = g_stream.block[static_cast<size_t>(i) * channels + c] / 32768.0f;
+    }
+    return g_stream.planar.data();
 }
 
 // The page's side skips `frames` frames nobody heard.

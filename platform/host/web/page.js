@@ -133,11 +133,8 @@ mergeInto(LibraryManager.library, {
         if (!pointer) return;
         audio.pulled += frames;
         var buffer = context.createBuffer(audio.channels, frames, audio.rate);
-        var from = HEAP16.subarray(pointer >> 1, (pointer >> 1) + frames * audio.channels);
-        for (var c = 0; c < audio.channels; ++c) {
-          var to = buffer.getChannelData(c);
-          for (var i = 0, j = c; i < frames; ++i, j += audio.channels) to[i] = from[j] / 32768;
-        }
+        for (var c = 0; c < audio.channels; ++c)
+          buffer.copyToChannel(HEAPF32.subarray((pointer >> 2) + c * frames, (pointer >> 2) + (c + 1) * frames), c);
         if (rebase) {
           // Timed once the first block is ready: a first pull slowed by a busy machine must not start the block
           // late, under the next one already timed.
