@@ -3,9 +3,9 @@
 // - the first composed frame after navigation start in 10 cold loads (a fresh browser each, so nothing is
 //   cached): when the first put that is not the class's white reached the canvas, checked by the frame
 //   oracle to be a composed frame; and the first present (the white) beside it;
-// - the renderer processes' CPU over 10 s while the page animates with sound, at 692x689 and 1920x1080,
-//   beside the floor at the same size: a bare page that puts one frame of that size with putImageData ten
-//   times a second on the same canvas settings. The machine may be shared, so the four are measured in
+// - the renderer processes' CPU (every thread's run time) over 10 s while the page animates with sound, at
+//   692x689 and 1920x1080, beside the floor at the same size: a bare page that puts one frame of that size
+//   with putImageData ten times a second on the same canvas settings. The machine may be shared, so the four are measured in
 //   interleaved rounds (page and floor back to back at each size, the order turned each round), and each
 //   round's ratio is reported with the median;
 // - zorva.wasm and zorva.js compressed, as a server would send them.
@@ -16,7 +16,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 const build = path.resolve(process.argv[2] || 'build/web');
-const rounds = Number(process.argv[3] || 3);
+const rounds = Number(process.argv[3] || 5);
 process.env.ZORVA_WEB_DIR = build;
 process.env.ZORVA_CHROMIUM ||= '/usr/bin/chromium';
 process.env.ZORVA_ORACLE ||= path.join(build, 'tests/web/web_oracle.js');
@@ -53,9 +53,25 @@ setInterval(() => context.putImageData(frame, 0, 0), 100);
 for (const [width, height] of [[692, 689], [1920, 1080]])
   fs.writeFileSync(path.join(build, `floor-${width}.html`), floorPage(width, height));
 
-function ticks(pid) {
-  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return Number(fields[11]) + Number(fields[12]);  // utime + stime
+// Nanoseconds each thread of these processes has run, by thread: a page near 1 % of a core runs a few clock
+// ticks a second, too coarse a count to compare two of them by.
+function runTimes(pids, into = new Map()) {
+  for (const pid of pids) {
+    let threads = [];
+    try {
+      threads = fs.readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;  // gone
+    }
+    for (const tid of threads) {
+      try {
+        into.set(tid, Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]));
+      } catch {
+        // ended between the listing and the read
+      }
+    }
+  }
+  return into;
 }
 
 function parent(pid) {
@@ -84,19 +100,19 @@ async function rendererCpu(browser, url, width, height, seconds) {
   await page.goto(url);
   await sleep(2000);
   const mine = renderers(browser);
-  const start = mine.map(ticks);
-  const began = Date.now();
-  await sleep(seconds * 1000);
-  const used = mine.map((pid) => {
-    try {
-      return ticks(pid);
-    } catch {
-      return 0;
-    }
-  }).reduce((sum, t, i) => sum + Math.max(0, t - start[i]), 0);
-  const elapsed = (Date.now() - began) / 1000;
+  const start = runTimes(mine);
+  const began = performance.now();
+  // Read again every fifth of a second, so a thread that ends on the way loses at most that much.
+  const last = new Map(start);
+  while (performance.now() - began < seconds * 1000) {
+    await sleep(200);
+    runTimes(mine, last);
+  }
+  const elapsed = (performance.now() - began) / 1000;
+  let used = 0;
+  for (const [tid, ns] of last) used += ns - (start.get(tid) || 0);
   await page.close();
-  return used / elapsed;  // clock ticks are 1/100 s
+  return used / 1e7 / elapsed;  // percent of one core
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
