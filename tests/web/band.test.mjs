@@ -2,29 +2,22 @@
 // a present of a band away from the origin lands on the canvas at the band's columns and rows, nothing else
 // changing, and a hidden page is a minimised window to the program, a shown one restored at the page's size.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {canvas, launch, open, serve, sleep} from './browser.mjs';
+import {test} from 'node:test';
+import {canvas, open, sleep, useBrowser} from './browser.mjs';
 
 const kWidth = 320, kHeight = 240;
 const kBand = {left: 101, top: 203, right: 158, bottom: 234};
 const columnColour = (x) => [(x * 5) & 255, (255 - x) & 255, 128];
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = useBrowser();
 
 // The probe's printed lines, as they come, and a wait for the next one matching `pattern` after `from`.
 async function openProbe() {
   const lines = [];
-  const page = await open(browser, `${server.url}/band_probe.html`, {width: kWidth, height: kHeight});
+  // Heard from before the probe starts: its first lines come while the page loads.
+  const page = await open(web.browser, 'about:blank', {width: kWidth, height: kHeight});
   page.on('console', (message) => lines.push(message.text()));
+  await page.goto(`${web.server.url}/band_probe.html`);
   page.lines = lines;
   page.next = async (pattern, from, timeout = 5000) => {
     for (const end = Date.now() + timeout; Date.now() < end; await sleep(20)) {
@@ -63,7 +56,7 @@ test('a hidden page is a minimised window to the program, and shown again it is 
   assert.deepEqual(shownSize, [0, kWidth, kHeight, 0]);  // SIZE_RESTORED at the page's size
 
   const hiddenFrom = page.lines.length;
-  const cover = await browser.newPage();
+  const cover = await web.browser.newPage();
   await cover.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
   const [hiddenHow, , , hiddenIconic] = sized(await page.next(/^size /, hiddenFrom));

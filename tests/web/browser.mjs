@@ -10,6 +10,7 @@ import path from 'node:path';
 import {promisify} from 'node:util';
 import zlib from 'node:zlib';
 import assert from 'node:assert/strict';
+import {after, before} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const engine = process.env.ZORVA_ENGINE || 'chromium';
@@ -106,6 +107,21 @@ export async function launch({autoplay = true} = {}) {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
            `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'document-user-activation-required'}`],
   });
+}
+
+// One server and one browser for all of a test file's tests: open from before the first, closed after the
+// last.
+export function useBrowser() {
+  const web = {server: null, browser: null};
+  before(async () => {
+    web.server = await serve();
+    web.browser = await launch();
+  });
+  after(async () => {
+    await web.browser?.close();
+    web.server?.close();
+  });
+  return web;
 }
 
 // A page of the client size the desktop window has, the page's errors collected; `before` is a script, or a

@@ -1,19 +1,10 @@
 // A page the browser kept in its back-forward cache: left for another page and come back to, it is the same
 // page (nothing loaded again), and its ticks go on at their rate by themselves, in both engines.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {firstFrame, framesBetween, launch, open, serve, sleep, srcY} from './browser.mjs';
+import {test} from 'node:test';
+import {firstFrame, framesBetween, open, sleep, srcY, useBrowser} from './browser.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = useBrowser();
 
 function recordShows() {
   window.zorvaRestored = [];
@@ -21,10 +12,10 @@ function recordShows() {
 }
 
 test('a page restored from the back-forward cache ticks on by itself', async () => {
-  const page = await open(browser, `${server.url}/zorva.html`, {before: recordShows});
+  const page = await open(web.browser, `${web.server.url}/zorva.html`, {before: recordShows});
   await firstFrame(page);
   await page.evaluate(() => (window.zorvaKept = true));
-  await page.goto(`${server.url}/band_probe.html`);
+  await page.goto(`${web.server.url}/band_probe.html`);
   await sleep(1000);
   // Not puppeteer's goBack: firefox's restored page sends no load for it to wait on.
   await page.evaluate(() => history.back()).catch(() => {});  // the page may be gone before the answer

@@ -3,8 +3,8 @@
 // Space or Escape wherever focus is inside it, Tab never leaving it; it carries its title and text as its
 // accessible name and description; the timer ticks on while a message is open, and the program then goes on.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {launch, open, serve, sleep, srcY} from './browser.mjs';
+import {test} from 'node:test';
+import {open, sleep, srcY, useBrowser} from './browser.mjs';
 
 const kSprite = "Can't find the tile bitmap!";
 const kBackground = "Can't find the tile bitmap2!";
@@ -16,16 +16,7 @@ const cases = [
   {name: 'only the mask missing', leftOut: [102], messages: [], answers: []},
 ];
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = useBrowser();
 
 async function answer(page, how) {
   if (how === 'click') await page.click('dialog[open] button');
@@ -34,7 +25,7 @@ async function answer(page, how) {
 
 for (const c of cases) {
   test(`${c.name}: ${c.messages.length} messages, then the frames`, async () => {
-    const page = await open(browser, `${server.url}/zorva_without.html?${c.leftOut.join('&')}`);
+    const page = await open(web.browser, `${web.server.url}/zorva_without.html?${c.leftOut.join('&')}`);
     let openFor = 0;
     for (let i = 0; i < c.messages.length; ++i) {
       const dialog = await page.waitForSelector('dialog[open]', {timeout: 10000});
@@ -66,7 +57,7 @@ for (const c of cases) {
 }
 
 test('the box keeps focus: Tab stays inside, and its keys answer it wherever focus is in it', async () => {
-  const page = await open(browser, `${server.url}/zorva_without.html?101&103`);
+  const page = await open(web.browser, `${web.server.url}/zorva_without.html?101&103`);
   for (const [moves, key] of [[['Tab', 'Tab', 'Shift+Tab'], 'Enter'], [['click text', 'Tab'], ' ']]) {
     const dialog = await page.waitForSelector('dialog[open]', {timeout: 10000});
     const described = await page.evaluate((d) => ({

@@ -3,22 +3,13 @@
 // ticking unseen as a minimised window, a frozen page that goes on when it comes back, and one canvas pixel
 // per program pixel enlarged without smoothing at a device pixel ratio of 2.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {decodePng, engine, firstFrame, framesBetween, iconReport, launch, oracleFrame, open, serve, sleep, srcY}
+import {test} from 'node:test';
+import {decodePng, engine, firstFrame, framesBetween, iconReport, open, oracleFrame, sleep, srcY, useBrowser}
   from './browser.mjs';
 
 const kTitle = ' ZORVA - IVRAL -  2  - SOFT BY TASQUIL MORVENT';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = useBrowser();
 
 // When each frame reached the canvas, and every timer the page armed (its own, and a worker's by message);
 // and the frames and the worker's timers in the order they came.
@@ -48,7 +39,7 @@ function recordPutsAndTimers() {
 const within = (times, from, to) => times.filter((at) => at >= from && at < to).length;
 
 test('the canvas shows the composed frames at ten a second, an idle page arms a timer a tick, and a resize shows white beyond them', async () => {
-  const page = await open(browser, `${server.url}/zorva.html`, {before: recordPutsAndTimers});
+  const page = await open(web.browser, `${web.server.url}/zorva.html`, {before: recordPutsAndTimers});
   await firstFrame(page);
   const shown = await page.evaluate(() => ({
     title: document.querySelector('title').textContent,
@@ -98,9 +89,9 @@ test('the canvas shows the composed frames at ten a second, an idle page arms a 
 });
 
 test('a hidden page is a minimised window: nothing is drawn, ticks go on at their rate, and showing it again draws the frame reached', async () => {
-  const page = await open(browser, `${server.url}/zorva.html`);
+  const page = await open(web.browser, `${web.server.url}/zorva.html`);
   await firstFrame(page);
-  const cover = await browser.newPage();
+  const cover = await web.browser.newPage();
   await cover.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
   const hidden = await srcY(page, 'hidden-at');
@@ -122,10 +113,10 @@ test('a hidden page is a minimised window: nothing is drawn, ticks go on at thei
 
 test('a page the browser froze ticks on by itself once it is thawed', async (t) => {
   if (engine !== 'chromium') return t.skip('only chromium lets a test freeze a page');
-  const page = await open(browser, `${server.url}/zorva.html`);
+  const page = await open(web.browser, `${web.server.url}/zorva.html`);
   await firstFrame(page);
   // A browser freezes pages that are hidden.
-  const cover = await browser.newPage();
+  const cover = await web.browser.newPage();
   await cover.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
   const hidden = await srcY(page, 'frozen-hidden-at');
@@ -157,7 +148,7 @@ test('a page the browser froze ticks on by itself once it is thawed', async (t) 
 });
 
 test('at a device pixel ratio of 2 each canvas pixel is a uniform 2x2 block of its own colour', async () => {
-  const page = await open(browser, `${server.url}/zorva.html`);
+  const page = await open(web.browser, `${web.server.url}/zorva.html`);
   await page.setViewport({width: 692, height: 689, deviceScaleFactor: 2});
   await firstFrame(page);
   await sleep(300);
