@@ -36,15 +36,23 @@ bool GdiDeferLayer(GdiBlit& blit, uint32_t dstBitmap, uint32_t srcBitmap);
 // The bitmap with layers pending; 0 when none (for tests).
 uint32_t GdiPendingBitmap();
 
+// Red and blue exchanged, the top byte cleared: XRGB to a canvas's order and back, for one pixel or a lane of
+// them.
+template <typename Pixels>
+inline Pixels GdiRedBlueSwapped(Pixels p)
+{
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
 // XRGB to a canvas's bytes R, G, B, 255; back again with the top byte cleared.
 inline uint32_t GdiRgbaFromXrgb(uint32_t p)
 {
-    return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    return 0xFF000000u | GdiRedBlueSwapped(p);
 }
 
 inline uint32_t GdiXrgbFromRgba(uint32_t p)
 {
-    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    return GdiRedBlueSwapped(p);
 }
 
 // One pixel as it travels through an operation (blit.h): colour as XRGB, monochrome as 0 or all ones.

@@ -131,8 +131,8 @@ void GdiRgbaRow(uint32_t* to, const uint32_t* from, size_t count)
     for (; i + 8 <= count; i += 8) {
         Ahead(from + i);
         const Lanes a = Load(from + i), b = Load(from + i + 4);
-        Store(to + i, 0xFF000000u | ((a & 0xFFu) << 16) | (a & 0xFF00u) | ((a >> 16) & 0xFFu));
-        Store(to + i + 4, 0xFF000000u | ((b & 0xFFu) << 16) | (b & 0xFF00u) | ((b >> 16) & 0xFFu));
+        Store(to + i, 0xFF000000u | GdiRedBlueSwapped(a));
+        Store(to + i + 4, 0xFF000000u | GdiRedBlueSwapped(b));
     }
     for (; i < count; ++i)
         to[i] = GdiRgbaFromXrgb(from[i]);
