@@ -217,54 +217,69 @@ export async function shippedMusic() {
   }
 }
 
-// Put in a page before its scripts (open's `before`): whatever the page connects to its audio output is also
-// recorded, as the output hears it, with when it was first heard on the page's clock; and when the page made
-// its audio context and when the user first pressed anything.
+// Put in a page before its scripts (open's `before`): every buffer the page starts on its audio output is
+// recorded where the output's clock places it, with when the output reaches its first sound on the page's
+// clock; and when the page made its audio context and when the user first pressed anything. Recorded as the
+// page hands it over rather than tapped from the output, which makes its sound in bursts that a tap in the
+// page may not keep up with. A buffer timed inside the burst the output may already have made is late: it
+// would start when the output gets to it, over the next.
 export function recordOutput() {
-  window.zorvaHeard = {chunks: [], madeAt: null, pressedAt: null, soundAt: null};
+  const heard = window.zorvaHeard = {starts: [], others: 0, late: [], madeAt: null, pressedAt: null, soundAt: null};
   const Context = window.AudioContext;
   window.AudioContext = function(...args) {
     const context = new Context(...args);
-    window.zorvaHeard.madeAt = performance.now();
+    heard.madeAt = performance.now();
     return context;
   };
   window.AudioContext.prototype = Context.prototype;
-  document.addEventListener('pointerdown', () => (window.zorvaHeard.pressedAt ??= performance.now()), true);
+  document.addEventListener('pointerdown', () => (heard.pressedAt ??= performance.now()), true);
+  const toOutput = new WeakSet();
   const connect = AudioNode.prototype.connect;
-  const taps = new Map();
   AudioNode.prototype.connect = function(target, ...rest) {
-    if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
-    let tap = taps.get(target);
-    if (!tap) {
-      tap = target.context.createScriptProcessor(16384, 2, 1);  // long: a busy page loses nothing
-      tap.channelCountMode = 'explicit';
-      tap.onaudioprocess = (event) => {
-        const input = event.inputBuffer;
-        const left = input.getChannelData(0), right = input.getChannelData(1);
-        const samples = new Int16Array(left.length * 2);
-        let sound = false;
-        for (let i = 0; i < left.length; ++i) {
-          samples[2 * i] = Math.round(left[i] * 32768);
-          samples[2 * i + 1] = Math.round(right[i] * 32768);
-          sound ||= samples[2 * i] !== 0 || samples[2 * i + 1] !== 0;
-        }
-        if (sound) window.zorvaHeard.soundAt ??= performance.now();
-        if (sound || window.zorvaHeard.chunks.length) window.zorvaHeard.chunks.push(Array.from(samples));
-      };
-      connect.call(tap, target);
-      taps.set(target, tap);
+    if (target instanceof AudioDestinationNode) {
+      if (this instanceof AudioBufferSourceNode) toOutput.add(this);
+      else ++heard.others;  // a sound this recorder does not hear
     }
-    connect.call(this, tap);
     return connect.call(this, target, ...rest);
+  };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function(when = 0, ...rest) {
+    if (toOutput.has(this) && this.buffer) {
+      const context = this.context, buffer = this.buffer;
+      const now = context.currentTime;
+      const at = Math.max(when, now);
+      if (when < now + (context.baseLatency || 0))
+        heard.late.push(`buffer ${heard.starts.length} timed at ${when.toFixed(3)} s, the output's clock at ${now.toFixed(3)} s`);
+      const channels = [];
+      let sound = false;
+      for (let c = 0; c < buffer.numberOfChannels; ++c) {
+        const samples = Int16Array.from(buffer.getChannelData(c), (value) => Math.round(value * 32768));
+        sound ||= samples.some((sample) => sample !== 0);
+        channels.push(Array.from(samples));
+      }
+      heard.starts.push({frame: Math.round(at * context.sampleRate), channels});
+      if (sound) heard.soundAt ??= performance.now() + (at - now) * 1000;
+    }
+    return start.call(this, when, ...rest);
   };
 }
 
-// What recordOutput heard from the first sound on, as interleaved stereo 16-bit samples.
+// The output as recordOutput placed it, from the first sound on, as interleaved stereo 16-bit samples:
+// buffers that overlap add up and a gap between them is silence, as the output would play them.
 export async function heard(page) {
-  const samples = await page.evaluate(() => window.zorvaHeard.chunks.flat());
-  let first = 0;
-  while (first < samples.length && samples[first] === 0 && samples[first + 1] === 0) first += 2;
-  return samples.slice(first);
+  const {starts, others, late} = await page.evaluate(() => window.zorvaHeard);
+  if (others) throw new Error(`${others} sounds connected to the output that are not buffers`);
+  if (late.length) throw new Error(`timed inside the burst the output may already have made: ${late.join('; ')}`);
+  if (!starts.length) return [];
+  const first = Math.min(...starts.map((start) => start.frame));
+  const end = Math.max(...starts.map((start) => start.frame + start.channels[0].length));
+  const samples = new Array((end - first) * 2).fill(0);
+  for (const {frame, channels} of starts)
+    for (let i = 0; i < channels[0].length; ++i)
+      for (let c = 0; c < 2; ++c) samples[(frame - first + i) * 2 + c] += channels[Math.min(c, channels.length - 1)][i];
+  let sound = 0;
+  while (sound < samples.length && samples[sound] === 0 && samples[sound + 1] === 0) sound += 2;
+  return samples.slice(sound);
 }
 
 // Where `samples` (from its start) lie in `music`, trying every frame; -1 when nowhere.

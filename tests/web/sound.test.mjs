@@ -1,5 +1,5 @@
-// The music in the page, as its audio output hears it: the shipped sound's data chunk from its first frame,
-// and the pull wrapping to it at the end without a gap; where the browser wants a gesture first, a note asks
+// The music in the page, as it hands it to its audio output: the shipped sound's data chunk from its first
+// frame, and the pull wrapping to it at the end without a gap; where the browser wants a gesture first, a note asks
 // for a click and the sound starts on it, where the music had got to by then; a page served from an origin
 // that is not secure plays all the same.
 import assert from 'node:assert/strict';
@@ -28,8 +28,9 @@ function assertHeardFrom(samples, from, seconds) {
 }
 
 async function untilHeard(page, seconds) {
-  await page.waitForFunction((n) => window.zorvaHeard.chunks.flat().length >= n, {timeout: 15000},
-                             (seconds + 0.2) * music.rate * music.channels);
+  await page.waitForFunction(
+      (n) => window.zorvaHeard.starts.reduce((sum, start) => sum + start.channels[0].length, 0) >= n,
+      {timeout: 15000}, (seconds + 0.2) * music.rate);
 }
 
 test('the output plays the data chunk from its start, and the pull wraps to it at the end', async () => {
@@ -90,9 +91,8 @@ test('where the browser wants a gesture, a note asks for a click and the music s
     await sleep(2000);
     await page.mouse.click(300, 300);
     await untilHeard(page, 1);
-    const {madeAt, pressedAt, soundAt, chunks} = await page.evaluate(() => window.zorvaHeard);
+    const {madeAt, pressedAt, soundAt} = await page.evaluate(() => window.zorvaHeard);
     assert.ok(madeAt !== null && pressedAt - madeAt >= 2000, `made at ${madeAt} ms, pressed at ${pressedAt} ms`);
-    assert.ok(chunks.length > 0);
     assert.equal(await page.evaluate(() => document.getElementById('zorva-sound').hidden), true);
     // The music went on unheard from when it could have started: what is heard first is where it had got to.
     const samples = await heard(page);

@@ -1,11 +1,11 @@
 // Sound in a page: WebAudio at the caller's own rate and channel count, fed from the layer's pull.
 //
-// The page's main thread pulls here a quarter of a second at a time into buffers it queues back to back,
-// each time one ends (page.js, feed): a worklet would exist only on secure origins, and could not read the
-// module's memory anyway unless the page were served cross-origin isolated. The page makes its audio context
-// only after the first frame is shown, so sound never delays the picture, and there the stream's clock
-// starts; where the browser wants a gesture first, it starts it on the first click or key, and what nobody
-// heard while the page waited is skipped.
+// The page's main thread pulls here half a second at a time into buffers it queues back to back, each time
+// one ends (page.js, feed): a worklet would exist only on secure origins, and could not read the module's
+// memory anyway unless the page were served cross-origin isolated. The page makes its audio context only
+// after the first frame is shown, so sound never delays the picture, and there the stream's clock starts;
+// where the browser wants a gesture first, it starts it on the first click or key, and what nobody heard
+// while the page waited is skipped.
 #include "host/web/page.h"
 
 #include <emscripten.h>

@@ -22,6 +22,7 @@ mergeInto(LibraryManager.library, {
     wake: null,
     timer: null,  // the wait's timer on the page's own clock
     audio: null,
+    kOutputBurst: 0.25,  // seconds of sound the output is asked to make at a time
     mute: false,  // said there is no sound
     ansi: null,
 
@@ -114,11 +115,15 @@ mergeInto(LibraryManager.library, {
       var audio = ZorvaPage.audio;
       if (!audio || !audio.context || audio.context.state !== 'running') return;
       var context = audio.context;
-      var lead = 0.1;
-      var rebase = audio.queued === 0 || audio.next < context.currentTime + 0.01;
+      // The output makes its sound a burst at a time, its first two at once as it starts: a buffer timed
+      // inside what it has made, or is making, would start late, over the next one. So a queue is timed two
+      // bursts ahead of the output's clock and past its first three, and starts again once it has come within
+      // a burst of it.
+      var lead = Math.max(2 * audio.burst, 3 * audio.burst - context.currentTime) + 0.1;
+      var rebase = audio.queued === 0 || audio.next < context.currentTime + audio.burst;
       if (rebase) {
-        // Starting, or the queue ran dry. The music's clock runs from when it is first heard, or from when the
-        // context was made where the browser wanted a click first; what nobody heard since is skipped.
+        // Starting, or the queue ran short. The music's clock runs from when it is first heard, or from when
+        // the context was made where the browser wanted a click first; what nobody heard since is skipped.
         var heardAt = performance.now() + lead * 1000;
         if (audio.origin === null) audio.origin = audio.asked ? audio.madeAt : heardAt;
         var missed = Math.floor((heardAt - audio.origin) * audio.rate / 1000) - audio.pulled;
@@ -132,7 +137,7 @@ mergeInto(LibraryManager.library, {
         var pointer = _zorva_web_pull(frames);
         if (!pointer) return;
         audio.pulled += frames;
-        var buffer = context.createBuffer(audio.channels, frames, audio.rate);
+        var buffer = audio.spare.pop() || context.createBuffer(audio.channels, frames, audio.rate);
         for (var c = 0; c < audio.channels; ++c)
           buffer.copyToChannel(HEAPF32.subarray((pointer >> 2) + c * frames, (pointer >> 2) + (c + 1) * frames), c);
         if (rebase) {
@@ -158,6 +163,7 @@ mergeInto(LibraryManager.library, {
       var at = audio.sources.indexOf(event.target);
       if (at < 0) return;
       audio.sources.splice(at, 1);
+      audio.spare.push(event.target.buffer);  // played: filled again rather than made again
       --audio.queued;
       ZorvaPage.feed();
     },
@@ -168,16 +174,22 @@ mergeInto(LibraryManager.library, {
       if (!audio || audio.context) return;
       var Context = window.AudioContext || window.webkitAudioContext;
       var context;
+      // The output is asked to make a quarter of a second at a time: the music answers nothing, and the
+      // browser's audio thread then wakes a few times a second instead of tens (most of what the sound cost
+      // the page, measured).
       try {
-        context = new Context({sampleRate: audio.rate, latencyHint: 'playback'});
+        context = new Context({sampleRate: audio.rate, latencyHint: ZorvaPage.kOutputBurst});
       } catch (e) {
         ZorvaPage.say('no sound in this browser');  // no such rate here, or no sound at all: the program runs silent
         return;
       }
       audio.context = context;
       audio.madeAt = performance.now();
-      // A quarter of a second a buffer, three queued.
-      audio.block = Math.max(128, Math.round(audio.rate / 4));
+      // The browser's burst may be a little longer than asked. Half a second a buffer, three queued: one
+      // ending leaves more than a burst queued, and the page makes a buffer twice a second (each costs it,
+      // measured).
+      audio.burst = Math.max(ZorvaPage.kOutputBurst, context.baseLatency || 0);
+      audio.block = Math.max(128, Math.round(audio.rate * Math.max(0.5, 2 * audio.burst)));
       var resume = function(event) {
         if (!audio.context) return;
         if (event && context.state !== 'running') audio.asked = true;
@@ -375,8 +387,8 @@ mergeInto(LibraryManager.library, {
       ZorvaPage.mute = true;
       return 0;
     }
-    ZorvaPage.audio = {rate: rate, channels: channels, context: null, block: 0, pulled: 0, queued: 0, next: 0,
-                       sources: [], madeAt: 0, origin: null, asked: false, stopAsking: null};
+    ZorvaPage.audio = {rate: rate, channels: channels, context: null, burst: 0, block: 0, pulled: 0, queued: 0,
+                       next: 0, sources: [], spare: [], madeAt: 0, origin: null, asked: false, stopAsking: null};
     if (ZorvaPage.presented) setTimeout(ZorvaPage.startAudio, 0);
     return 1;
   },
