@@ -5,9 +5,10 @@
 //   oracle to be a composed frame; and the first present (the white) beside it;
 // - the renderer processes' CPU (every thread's run time) over 10 s while the page animates with sound, at
 //   692x689 and 1920x1080, beside the floor at the same size: a bare page that puts one frame of that size
-//   with putImageData ten times a second on the same canvas settings. The machine may be shared, so the four are measured in
-//   interleaved rounds (page and floor back to back at each size, the order turned each round), and each
-//   round's ratio is reported with the median;
+//   with putImageData ten times a second on the same canvas settings. The machine may be shared, so the
+//   four are measured in interleaved rounds (page and floor back to back at each size, the order turned each
+//   round), nine by default (either page's CPU moves by half between rounds on an idle machine, and the
+//   median of five moved by a third between runs), and each round's ratio is reported with the median;
 // - zorva.wasm and zorva.js compressed, as a server would send them.
 // The goals: the first composed frame within 250 ms in 10 of 10 loads; the page at most 2.0 times the floor
 // at 692x689 and 2.5 times at 1920x1080.
@@ -16,7 +17,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 const build = path.resolve(process.argv[2] || 'build/web');
-const rounds = Number(process.argv[3] || 5);
+const rounds = Number(process.argv[3] || 9);
 process.env.ZORVA_WEB_DIR = build;
 process.env.ZORVA_CHROMIUM ||= '/usr/bin/chromium';
 process.env.ZORVA_ORACLE ||= path.join(build, 'tests/web/web_oracle.js');

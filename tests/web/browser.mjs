@@ -221,8 +221,9 @@ export async function shippedMusic() {
 // recorded where the output's clock places it, with when the output reaches its first sound on the page's
 // clock; and when the page made its audio context and when the user first pressed anything. Recorded as the
 // page hands it over rather than tapped from the output, which makes its sound in bursts that a tap in the
-// page may not keep up with. A buffer timed inside the burst the output may already have made is late: it
-// would start when the output gets to it, over the next.
+// page may not keep up with. A buffer timed before the output's clock is late: it starts at once, over the
+// next; so is one timed inside the two bursts an output that makes its sound in bursts makes at once as it
+// starts, since it may be seen only after them.
 export function recordOutput() {
   const heard = window.zorvaHeard = {starts: [], others: 0, late: [], madeAt: null, pressedAt: null, soundAt: null};
   const Context = window.AudioContext;
@@ -248,7 +249,7 @@ export function recordOutput() {
       const context = this.context, buffer = this.buffer;
       const now = context.currentTime;
       const at = Math.max(when, now);
-      if (when < now + (context.baseLatency || 0))
+      if (when < Math.max(now, 2 * (context.baseLatency || 0)))
         heard.late.push(`buffer ${heard.starts.length} timed at ${when.toFixed(3)} s, the output's clock at ${now.toFixed(3)} s`);
       const channels = [];
       let sound = false;
@@ -269,7 +270,7 @@ export function recordOutput() {
 export async function heard(page) {
   const {starts, others, late} = await page.evaluate(() => window.zorvaHeard);
   if (others) throw new Error(`${others} sounds connected to the output that are not buffers`);
-  if (late.length) throw new Error(`timed inside the burst the output may already have made: ${late.join('; ')}`);
+  if (late.length) throw new Error(`started late: ${late.join('; ')}`);
   if (!starts.length) return [];
   const first = Math.min(...starts.map((start) => start.frame));
   const end = Math.max(...starts.map((start) => start.frame + start.channels[0].length));

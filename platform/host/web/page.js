@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
     wake: null,
     timer: null,  // the wait's timer on the page's own clock
     audio: null,
-    kOutputBurst: 0.25,  // seconds of sound the output is asked to make at a time
+    kOutputBurst: 0.1,  // seconds of sound the output is asked to make at a time
     mute: false,  // said there is no sound
     ansi: null,
 
@@ -116,10 +116,9 @@ mergeInto(LibraryManager.library, {
       if (!audio || !audio.context || audio.context.state !== 'running') return;
       var context = audio.context;
       // The output makes its sound a burst at a time, its first two at once as it starts: a buffer timed
-      // inside what it has made, or is making, would start late, over the next one. So a queue is timed two
-      // bursts ahead of the output's clock and past its first three, and starts again once it has come within
-      // a burst of it.
-      var lead = Math.max(2 * audio.burst, 3 * audio.burst - context.currentTime) + 0.1;
+      // inside what it has already made would start late, over the next one. So a queue is timed two bursts
+      // ahead of the output's clock, and starts again once it has come within a burst of it.
+      var lead = 2 * audio.burst + 0.1;
       var rebase = audio.queued === 0 || audio.next < context.currentTime + audio.burst;
       if (rebase) {
         // Starting, or the queue ran short. The music's clock runs from when it is first heard, or from when
@@ -174,9 +173,9 @@ mergeInto(LibraryManager.library, {
       if (!audio || audio.context) return;
       var Context = window.AudioContext || window.webkitAudioContext;
       var context;
-      // The output is asked to make a quarter of a second at a time: the music answers nothing, and the
-      // browser's audio thread then wakes a few times a second instead of tens (most of what the sound cost
-      // the page, measured).
+      // The output is asked to make a tenth of a second at a time: the music answers nothing, and the
+      // browser's audio thread then wakes ten times a second instead of thirty (most of what the sound cost
+      // the page, measured); a longer burst would cost little less, and delay the first sound by seconds.
       try {
         context = new Context({sampleRate: audio.rate, latencyHint: ZorvaPage.kOutputBurst});
       } catch (e) {
