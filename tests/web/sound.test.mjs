@@ -1,7 +1,7 @@
 // The music in the page, as it hands it to its audio output: the shipped sound's data chunk from its first
-// frame, and the pull wrapping to it at the end without a gap; where the browser wants a gesture first, a note asks
-// for a click and the sound starts on it, where the music had got to by then; a page served from an origin
-// that is not secure plays all the same.
+// frame, and the pull wrapping to it at the end without a gap; where the browser wants a gesture first, a
+// note asks for a click and the sound starts on it, where the music had got to by then; a page served from
+// an origin that is not secure plays all the same.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {findInMusic, firstFrame, heard, launch, networkAddress, open, recordOutput, serve, shippedMusic, sleep}

@@ -175,7 +175,8 @@ mergeInto(LibraryManager.library, {
       var context;
       // The output is asked to make a tenth of a second at a time: the music answers nothing, and the
       // browser's audio thread then wakes ten times a second instead of thirty (most of what the sound cost
-      // the page, measured); a longer burst would cost little less, and delay the first sound by seconds.
+      // the page, measured). A longer burst costs little less and puts the first sound off further: 1.6 s
+      // after a click at a quarter of a second, against 0.8 s.
       try {
         context = new Context({sampleRate: audio.rate, latencyHint: ZorvaPage.kOutputBurst});
       } catch (e) {
