@@ -249,8 +249,10 @@ export function recordOutput() {
       const context = this.context, buffer = this.buffer;
       const now = context.currentTime;
       const at = Math.max(when, now);
-      if (when < Math.max(now, 2 * (context.baseLatency || 0)))
-        heard.late.push(`buffer ${heard.starts.length} timed at ${when.toFixed(3)} s, the output's clock at ${now.toFixed(3)} s`);
+      if (when < Math.max(now, 2 * (context.baseLatency || 0))) {
+        heard.late.push(`buffer ${heard.starts.length} timed at ${when.toFixed(3)} s, ` +
+                        `the output's clock at ${now.toFixed(3)} s`);
+      }
       const channels = [];
       let sound = false;
       for (let c = 0; c < buffer.numberOfChannels; ++c) {
@@ -275,9 +277,13 @@ export async function heard(page) {
   const first = Math.min(...starts.map((start) => start.frame));
   const end = Math.max(...starts.map((start) => start.frame + start.channels[0].length));
   const samples = new Array((end - first) * 2).fill(0);
-  for (const {frame, channels} of starts)
-    for (let i = 0; i < channels[0].length; ++i)
-      for (let c = 0; c < 2; ++c) samples[(frame - first + i) * 2 + c] += channels[Math.min(c, channels.length - 1)][i];
+  for (const {frame, channels} of starts) {
+    const [left, right = left] = channels;  // mono heard on both sides
+    for (let i = 0; i < left.length; ++i) {
+      samples[(frame - first + i) * 2] += left[i];
+      samples[(frame - first + i) * 2 + 1] += right[i];
+    }
+  }
   let sound = 0;
   while (sound < samples.length && samples[sound] === 0 && samples[sound + 1] === 0) sound += 2;
   return samples.slice(sound);
